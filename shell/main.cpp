@@ -1,0 +1,3 @@
+#include "shell/setup.h"
+
+int main() { return velmo::run(); }

@@ -1,0 +1,282 @@
+#include "shell/platform/app.h"
+
+namespace velmo::platform {
+
+App::App(Clock& clock, std::size_t runtime_threads) : clock_(clock), runtime_(runtime_threads) {}
+
+App::~App() {
+  runtime_.stop();
+  runtime_.join();
+}
+
+void App::record(std::string op, std::string label, std::string detail) {
+  journal_.push_back({std::move(op), std::move(label), std::move(detail)});
+}
+
+std::optional<std::string> App::take_failure(const std::string& op, const std::string& label) {
+  auto it = failures_.find({op, label});
+  if (it == failures_.end()) return std::nullopt;
+  auto msg = it->second;
+  failures_.erase(it);
+  return msg;
+}
+
+Result<void> App::op(const std::string& name, const std::string& label, const std::string& detail,
+                     const std::function<void(WindowInfo&)>& apply) {
+  std::lock_guard lk(m_);
+  auto it = windows_.find(label);
+  if (it == windows_.end() || it->second.closed) return std::unexpected("window not found: " + label);
+  if (auto f = take_failure(name, label)) return std::unexpected(*f);
+  record(name, label, detail);
+  apply(it->second);
+  return {};
+}
+
+Result<void> App::create_window(const WindowSpec& spec) {
+  std::lock_guard lk(m_);
+  if (auto f = take_failure("create", spec.label)) return std::unexpected(*f);
+  auto it = windows_.find(spec.label);
+  if (it != windows_.end() && !it->second.closed)
+    return std::unexpected("a window with label `" + spec.label + "` already exists");
+  WindowInfo w;
+  w.spec = spec;
+  w.url = spec.url;
+  w.visible = spec.visible;
+  w.focused = spec.visible && spec.focus;
+  windows_[spec.label] = w;
+  record("create", spec.label, spec.url);
+  return {};
+}
+
+bool App::has_window(const std::string& label) const {
+  std::lock_guard lk(m_);
+  auto it = windows_.find(label);
+  return it != windows_.end() && !it->second.closed;
+}
+
+std::optional<WindowInfo> App::window(const std::string& label) const {
+  std::lock_guard lk(m_);
+  auto it = windows_.find(label);
+  if (it == windows_.end() || it->second.closed) return std::nullopt;
+  return it->second;
+}
+
+Result<void> App::show(const std::string& label) {
+  return op("show", label, "", [](WindowInfo& w) { w.visible = true; });
+}
+Result<void> App::hide(const std::string& label) {
+  return op("hide", label, "", [](WindowInfo& w) {
+    w.visible = false;
+    w.focused = false;
+  });
+}
+Result<void> App::unminimize(const std::string& label) {
+  return op("unminimize", label, "", [](WindowInfo& w) { w.minimized = false; });
+}
+Result<void> App::minimize(const std::string& label) {
+  return op("minimize", label, "", [](WindowInfo& w) { w.minimized = true; });
+}
+Result<void> App::set_focus(const std::string& label) {
+  return op("focus", label, "", [](WindowInfo& w) { w.focused = true; });
+}
+Result<void> App::close(const std::string& label) {
+  return op("close", label, "", [](WindowInfo& w) {
+    w.closed = true;
+    w.visible = false;
+  });
+}
+Result<bool> App::is_visible(const std::string& label) const {
+  std::lock_guard lk(m_);
+  auto it = windows_.find(label);
+  if (it == windows_.end() || it->second.closed) return std::unexpected("window not found: " + label);
+  if (auto f = const_cast<App*>(this)->take_failure("is_visible", label)) return std::unexpected(*f);
+  return it->second.visible;
+}
+Result<void> App::eval(const std::string& label, const std::string& script) {
+  return op("eval", label, script, [](WindowInfo&) {});
+}
+Result<std::string> App::url(const std::string& label) const {
+  std::lock_guard lk(m_);
+  auto it = windows_.find(label);
+  if (it == windows_.end() || it->second.closed) return std::unexpected("window not found: " + label);
+  if (auto f = const_cast<App*>(this)->take_failure("url", label)) return std::unexpected(*f);
+  return it->second.url;
+}
+Result<void> App::navigate(const std::string& label, const std::string& url) {
+  return op("navigate", label, url, [&](WindowInfo& w) { w.url = url; });
+}
+
+void App::request_close(const std::string& label) {
+  std::function<void(App&, WindowEvent&)> hook;
+  {
+    std::lock_guard lk(m_);
+    if (!windows_.count(label) || windows_[label].closed) return;
+    record("close_requested", label, "");
+    hook = window_hook_;
+  }
+  WindowEvent ev{label, WindowEventKind::CloseRequested, false};
+  if (hook) hook(*this, ev);
+  if (!ev.close_prevented) (void)close(label);
+}
+
+Result<void> App::emit_all(const std::string& event, const Json& payload) {
+  std::lock_guard lk(m_);
+  if (auto f = take_failure("emit", event)) return std::unexpected(*f);
+  emitted_.emplace_back(event, payload);
+  return {};
+}
+
+Result<void> App::install_tray(TraySpec spec, std::function<void(const std::string&)> on_menu,
+                               std::function<void(const TrayEvent&)> on_icon) {
+  std::lock_guard lk(m_);
+  if (auto f = take_failure("tray", "")) return std::unexpected(*f);
+  tray_ = std::move(spec);
+  on_tray_menu_ = std::move(on_menu);
+  on_tray_icon_ = std::move(on_icon);
+  record("tray", "", tray_->tooltip);
+  return {};
+}
+
+std::optional<TraySpec> App::tray() const {
+  std::lock_guard lk(m_);
+  return tray_;
+}
+
+void App::tray_menu_click(const std::string& id) {
+  std::function<void(const std::string&)> f;
+  {
+    std::lock_guard lk(m_);
+    f = on_tray_menu_;
+  }
+  if (f) f(id);
+}
+
+void App::tray_icon_event(const TrayEvent& e) {
+  std::function<void(const TrayEvent&)> f;
+  {
+    std::lock_guard lk(m_);
+    f = on_tray_icon_;
+  }
+  if (f) f(e);
+}
+
+void App::set_window_event_hook(std::function<void(App&, WindowEvent&)> hook) {
+  std::lock_guard lk(m_);
+  window_hook_ = std::move(hook);
+}
+void App::set_command_handler(std::function<bool(App&, CommandCall)> handler) {
+  std::lock_guard lk(m_);
+  command_handler_ = std::move(handler);
+}
+void App::set_access_check(
+    std::function<bool(const std::string&, const std::string&, const std::string&)> check) {
+  std::lock_guard lk(m_);
+  access_check_ = std::move(check);
+}
+
+void App::invoke(CommandCall call) {
+  std::function<bool(const std::string&, const std::string&, const std::string&)> check;
+  {
+    std::lock_guard lk(m_);
+    check = access_check_;
+  }
+  if (!check || !check(call.window_label, call.origin, call.name)) {
+    if (call.respond) call.respond(false, Json("Command " + call.name + " not allowed by ACL"));
+    return;
+  }
+  post_main([this, call = std::move(call)]() mutable {
+    std::function<bool(App&, CommandCall)> handler;
+    {
+      std::lock_guard lk(m_);
+      handler = command_handler_;
+    }
+    auto respond = call.respond;
+    const auto name = call.name;
+    if (!handler || !handler(*this, std::move(call))) {
+      if (respond) respond(false, Json("Command " + name + " not found"));
+    }
+  });
+}
+
+void App::set_url_opener(std::function<Result<void>(const std::string&)> opener) {
+  std::lock_guard lk(m_);
+  url_opener_ = std::move(opener);
+}
+
+Result<void> App::open_url(const std::string& url) {
+  std::function<Result<void>(const std::string&)> opener;
+  {
+    std::lock_guard lk(m_);
+    opener = url_opener_;
+    record("open_url", "", url);
+  }
+  if (!opener) return std::unexpected("no URL opener installed");
+  return opener(url);
+}
+
+void App::post_main(std::function<void()> f) {
+  {
+    std::lock_guard lk(loop_m_);
+    loop_queue_.push_back(std::move(f));
+  }
+  loop_cv_.notify_all();
+}
+
+int App::run() {
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::unique_lock lk(loop_m_);
+      loop_cv_.wait(lk, [&] { return exit_code_.has_value() || !loop_queue_.empty(); });
+      if (exit_code_) return *exit_code_;
+      next = std::move(loop_queue_.front());
+      loop_queue_.pop_front();
+    }
+    next();
+  }
+}
+
+void App::run_pending() {
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::lock_guard lk(loop_m_);
+      if (loop_queue_.empty()) return;
+      next = std::move(loop_queue_.front());
+      loop_queue_.pop_front();
+    }
+    next();
+  }
+}
+
+void App::exit(int code) {
+  {
+    std::lock_guard lk(loop_m_);
+    if (!exit_code_) exit_code_ = code;
+  }
+  loop_cv_.notify_all();
+}
+
+bool App::exited() const {
+  std::lock_guard lk(const_cast<std::mutex&>(loop_m_));
+  return exit_code_.has_value();
+}
+
+std::vector<Recorded> App::journal() const {
+  std::lock_guard lk(m_);
+  return journal_;
+}
+void App::clear_journal() {
+  std::lock_guard lk(m_);
+  journal_.clear();
+}
+void App::fail_next(const std::string& op, const std::string& label, const std::string& message) {
+  std::lock_guard lk(m_);
+  failures_[{op, label}] = message;
+}
+std::vector<std::pair<std::string, Json>> App::emitted() const {
+  std::lock_guard lk(m_);
+  return emitted_;
+}
+
+}  // namespace velmo::platform

@@ -1,0 +1,224 @@
+#pragma once
+// The application shell as the rest of the program sees it: windows by label,
+// a tray, events to every window, one registered state object, the command
+// channel, a URL opener and the async run time. This is the headless
+// backend: every window operation, script, navigation, tray action and event
+// is recorded so tests (and a machine without a display) run the same code.
+#include <any>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <typeindex>
+#include <vector>
+
+#include <boost/asio/thread_pool.hpp>
+#include <nlohmann/json.hpp>
+
+#include "shell/platform/clock.h"
+
+namespace velmo::platform {
+
+using Json = nlohmann::json;
+template <class T>
+using Result = std::expected<T, std::string>;
+
+struct WindowSpec {
+  std::string label;
+  std::string url;  // embedded page path ("tiktok.html") or an absolute URL
+  std::string title;
+  int width = 800;
+  int height = 600;
+  int min_width = 0;
+  int min_height = 0;
+  bool resizable = true;
+  bool decorations = true;
+  bool always_on_top = false;
+  bool transparent = false;
+  bool center = true;
+  bool visible = false;
+  bool focus = true;
+};
+
+struct WindowInfo {
+  WindowSpec spec;
+  std::string url;  // current address
+  bool visible = false;
+  bool minimized = false;
+  bool focused = false;
+  bool closed = false;
+};
+
+enum class WindowEventKind { CloseRequested, Destroyed, Focused, Resized, Other };
+
+struct WindowEvent {
+  std::string label;
+  WindowEventKind kind = WindowEventKind::Other;
+  bool close_prevented = false;  // set by the hook to cancel a close request
+};
+
+// One recorded operation of the headless shell: ("show", "main", "").
+struct Recorded {
+  std::string op;
+  std::string label;
+  std::string detail;
+  bool operator==(const Recorded&) const = default;
+};
+
+struct TrayItem {
+  std::string id;  // empty for a separator
+  std::string text;
+};
+
+struct TraySpec {
+  std::vector<TrayItem> menu;
+  std::string tooltip;
+  bool menu_on_left_click = true;
+  bool has_icon = false;
+};
+
+enum class MouseButton { Left, Right, Middle };
+enum class ButtonState { Up, Down };
+enum class TrayEventKind { Click, DoubleClick, Enter, Move, Leave };
+
+struct TrayEvent {
+  TrayEventKind kind = TrayEventKind::Click;
+  MouseButton button = MouseButton::Left;
+  ButtonState state = ButtonState::Up;
+};
+
+// A page's command: name, one JSON object of arguments, who called, and the
+// one-shot responder (ok + JSON success body, or failure value).
+struct CommandCall {
+  std::string name;
+  Json args = Json::object();
+  std::string window_label;
+  std::string origin;
+  std::function<void(bool ok, Json body)> respond;
+};
+
+class App {
+ public:
+  explicit App(Clock& clock = system_clock(), std::size_t runtime_threads = 4);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Clock& clock() { return clock_; }
+
+  // ---- registered state (one object per type) ----
+  template <class T>
+  void manage(std::shared_ptr<T> value) {
+    std::lock_guard lk(state_m_);
+    states_[typeid(T)] = std::shared_ptr<void>(std::move(value));
+  }
+  template <class T>
+  std::shared_ptr<T> state() const {
+    std::lock_guard lk(state_m_);
+    auto it = states_.find(typeid(T));
+    return it == states_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+  }
+
+  // ---- windows ----
+  Result<void> create_window(const WindowSpec& spec);
+  bool has_window(const std::string& label) const;
+  std::optional<WindowInfo> window(const std::string& label) const;
+  Result<void> show(const std::string& label);
+  Result<void> hide(const std::string& label);
+  Result<void> unminimize(const std::string& label);
+  Result<void> minimize(const std::string& label);
+  Result<void> set_focus(const std::string& label);
+  Result<void> close(const std::string& label);
+  Result<bool> is_visible(const std::string& label) const;
+  Result<void> eval(const std::string& label, const std::string& script);
+  Result<std::string> url(const std::string& label) const;
+  Result<void> navigate(const std::string& label, const std::string& url);
+
+  // A close request from the user (the window's close button). Runs the
+  // window-event hook; closes the window unless the hook prevented it.
+  void request_close(const std::string& label);
+
+  // ---- events to the pages ----
+  Result<void> emit_all(const std::string& event, const Json& payload);
+
+  // ---- tray ----
+  Result<void> install_tray(TraySpec spec, std::function<void(const std::string& id)> on_menu,
+                            std::function<void(const TrayEvent&)> on_icon);
+  std::optional<TraySpec> tray() const;
+  void tray_menu_click(const std::string& id);
+  void tray_icon_event(const TrayEvent& e);
+
+  // ---- hooks ----
+  void set_window_event_hook(std::function<void(App&, WindowEvent&)> hook);
+  // The one command handler: true when it handled the name.
+  void set_command_handler(std::function<bool(App&, CommandCall)> handler);
+  // The access list: may this window and origin call this command?
+  void set_access_check(std::function<bool(const std::string& label, const std::string& origin,
+                                           const std::string& command)> check);
+
+  // A page calls a command. Checked against the access list on the calling
+  // thread, then handed to the handler on the main thread.
+  void invoke(CommandCall call);
+
+  // ---- URL opener ----
+  void set_url_opener(std::function<Result<void>(const std::string&)> opener);
+  Result<void> open_url(const std::string& url);
+
+  // ---- main thread and run time ----
+  // Runs `f` on the main thread's event loop.
+  void post_main(std::function<void()> f);
+  // Runs the event loop on the calling thread until exit(); returns the code.
+  int run();
+  void exit(int code);
+  bool exited() const;
+  // Runs what is queued for the main thread on the calling thread (tests).
+  void run_pending();
+  boost::asio::thread_pool& runtime() { return runtime_; }
+
+  // ---- test support of the headless backend ----
+  std::vector<Recorded> journal() const;
+  void clear_journal();
+  // Makes the next operation `op` on `label` fail with `message`.
+  void fail_next(const std::string& op, const std::string& label, const std::string& message);
+  std::vector<std::pair<std::string, Json>> emitted() const;
+
+ private:
+  Result<void> op(const std::string& name, const std::string& label, const std::string& detail,
+                  const std::function<void(WindowInfo&)>& apply);
+  std::optional<std::string> take_failure(const std::string& op, const std::string& label);
+  void record(std::string op, std::string label, std::string detail);
+
+  Clock& clock_;
+  mutable std::mutex state_m_;
+  std::map<std::type_index, std::shared_ptr<void>> states_;
+
+  mutable std::mutex m_;
+  std::map<std::string, WindowInfo> windows_;
+  std::vector<Recorded> journal_;
+  std::vector<std::pair<std::string, Json>> emitted_;
+  std::map<std::pair<std::string, std::string>, std::string> failures_;
+  std::optional<TraySpec> tray_;
+  std::function<void(const std::string&)> on_tray_menu_;
+  std::function<void(const TrayEvent&)> on_tray_icon_;
+  std::function<void(App&, WindowEvent&)> window_hook_;
+  std::function<bool(App&, CommandCall)> command_handler_;
+  std::function<bool(const std::string&, const std::string&, const std::string&)> access_check_;
+  std::function<Result<void>(const std::string&)> url_opener_;
+
+  std::mutex loop_m_;
+  std::condition_variable loop_cv_;
+  std::deque<std::function<void()>> loop_queue_;
+  std::optional<int> exit_code_;
+
+  boost::asio::thread_pool runtime_;
+};
+
+}  // namespace velmo::platform

@@ -1,0 +1,74 @@
+#include "shell/platform/clock.h"
+
+#include <thread>
+
+namespace velmo {
+namespace {
+
+class SystemClock final : public Clock {
+ public:
+  std::int64_t wall_ms() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+  Mono monotonic() override { return std::chrono::steady_clock::now(); }
+  void sleep_for(std::chrono::nanoseconds d) override { std::this_thread::sleep_for(d); }
+};
+
+}  // namespace
+
+Clock& system_clock() {
+  static SystemClock clock;
+  return clock;
+}
+
+std::int64_t now_ms(Clock& clock) {
+  const auto ms = clock.wall_ms();
+  return ms < 0 ? 0 : ms;
+}
+std::int64_t now_ms() { return now_ms(system_clock()); }
+
+std::int64_t ManualClock::wall_ms() {
+  std::lock_guard lk(m_);
+  return wall_;
+}
+
+Clock::Mono ManualClock::monotonic() {
+  std::lock_guard lk(m_);
+  return Mono(std::chrono::duration_cast<Mono::duration>(mono_));
+}
+
+void ManualClock::sleep_for(std::chrono::nanoseconds d) {
+  std::unique_lock lk(m_);
+  const auto until = mono_ + d;
+  ++sleepers_;
+  cv_.notify_all();
+  cv_.wait(lk, [&] { return mono_ >= until; });
+  --sleepers_;
+  cv_.notify_all();
+}
+
+void ManualClock::advance(std::chrono::nanoseconds d) {
+  std::lock_guard lk(m_);
+  mono_ += d;
+  wall_ += std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  cv_.notify_all();
+}
+
+void ManualClock::set_wall_ms(std::int64_t ms) {
+  std::lock_guard lk(m_);
+  wall_ = ms;
+}
+
+int ManualClock::sleepers() {
+  std::lock_guard lk(m_);
+  return sleepers_;
+}
+
+void ManualClock::wait_for_sleepers(int n) {
+  std::unique_lock lk(m_);
+  cv_.wait(lk, [&] { return sleepers_ >= n; });
+}
+
+}  // namespace velmo

@@ -1,0 +1,50 @@
+#pragma once
+// The clock every timing rule reads, so tests can drive time without waiting.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace velmo {
+
+class Clock {
+ public:
+  using Mono = std::chrono::steady_clock::time_point;
+  virtual ~Clock() = default;
+  // Wall-clock milliseconds since the Unix epoch (negative before it).
+  virtual std::int64_t wall_ms() = 0;
+  virtual Mono monotonic() = 0;
+  virtual void sleep_for(std::chrono::nanoseconds d) = 0;
+};
+
+// The real clock of the process.
+Clock& system_clock();
+
+// Milliseconds since the Unix epoch, 0 when the clock reads earlier.
+std::int64_t now_ms();
+std::int64_t now_ms(Clock& clock);
+
+// A clock that only moves when a test advances it. Sleepers wake when the
+// time they wait for has been reached.
+class ManualClock final : public Clock {
+ public:
+  explicit ManualClock(std::int64_t start_wall_ms = 1'700'000'000'000) : wall_(start_wall_ms) {}
+  std::int64_t wall_ms() override;
+  Mono monotonic() override;
+  void sleep_for(std::chrono::nanoseconds d) override;
+  void advance(std::chrono::nanoseconds d);
+  void set_wall_ms(std::int64_t ms);
+  // Number of threads currently blocked in sleep_for.
+  int sleepers();
+  // Blocks until `n` threads sleep (a test's way to know a worker is parked).
+  void wait_for_sleepers(int n);
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::int64_t wall_;
+  std::chrono::nanoseconds mono_{0};
+  int sleepers_ = 0;
+};
+
+}  // namespace velmo

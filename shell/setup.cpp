@@ -1,0 +1,117 @@
+#include "shell/setup.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "config/app_config.h"
+#include "store/data_dir.h"
+#include "store/db.h"
+#include "store/desktop_state.h"
+
+namespace velmo {
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fatal(const std::string& text) {
+  std::cerr << text << std::endl;
+  std::_Exit(101);
+}
+
+TikTokNativeState tiktok_default() {
+  TikTokNativeState s;
+  s.updated_at = now_ms();
+  return s;
+}
+
+// Runs `f` on a thread with an 8 MiB stack and waits for it.
+void run_on_big_stack(std::function<void()> f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8u << 20);
+  pthread_t tid;
+  auto* heap = new std::function<void()>(std::move(f));
+  const int rc = pthread_create(
+      &tid, &attr,
+      [](void* p) -> void* {
+        std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(p));
+        (*fn)();
+        return nullptr;
+      },
+      heap);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete heap;
+    fatal("unable to create thread with 8MiB stack");
+  }
+  pthread_join(tid, nullptr);
+}
+
+}  // namespace
+
+DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
+  // 1. The start time, before anything else.
+  const auto t0 = app.clock().monotonic();
+  (void)t0;
+  // 2. The older per-application folder.
+  auto id_dir = platform::identifier_dir(env, kAppIdentifier);
+  if (!id_dir) return fail("Unable to resolve app data directory.");
+  // 3-4. The data folder.
+  auto data_dir = shared_app_data_dir(env);
+  if (!data_dir) return fail(data_dir.error());
+  std::error_code ec;
+  fs::create_directories(*data_dir, ec);
+  if (ec) return fail(DesktopError::io(ec));
+  // 5. Carry data over once from the older folder.
+  if (auto r = migrate_identifier_app_data_if_needed(*id_dir, *data_dir); !r) return r;
+  // 6. Media and cache folders.
+  if (auto r = create_data_subfolders(*data_dir); !r) return r;
+  // 7. The local key and its cipher.
+  auto key = read_or_create_key(*data_dir / "secret");
+  if (!key) return fail(key.error());
+  Cipher cipher{*key};
+  // 8. The database.
+  auto db = init_db(*data_dir / "velmo.db");
+  if (!db) return fail(db.error());
+  // 9-10. The shared state, registered before anything reads it.
+  auto state = std::make_shared<DesktopState>(std::move(*db), *data_dir, cipher, tiktok_default(),
+                                              YouTubeNativeState{});
+  app.manage(state);
+  return {};
+}
+
+int run() {
+  // Signals are taken by one thread so that SIGINT and SIGTERM end the event
+  // loop cleanly with status 0 (the headless backend has no window to close).
+  sigset_t sigs;
+  sigemptyset(&sigs);
+  sigaddset(&sigs, SIGINT);
+  sigaddset(&sigs, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &sigs, nullptr);
+
+  std::vector<platform::WindowSpec> windows;
+  run_on_big_stack([&] { windows = configured_windows(); });
+
+  auto app = std::make_unique<platform::App>();
+  for (const auto& spec : windows) {
+    if (auto r = app->create_window(spec); !r) fatal("error while running VELMO desktop app: " + r.error());
+  }
+  if (auto r = setup_app(*app, platform::process_env()); !r)
+    fatal("error while running VELMO desktop app: " + r.error().display());
+
+  std::thread([&app, sigs] {
+    int sig = 0;
+    sigwait(&sigs, &sig);
+    app->exit(0);
+  }).detach();
+
+  return app->run();
+}
+
+}  // namespace velmo

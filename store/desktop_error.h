@@ -1,0 +1,44 @@
+#pragma once
+// The one error type of the native side. Its display text is what a failing
+// command or local route answers, so every variant keeps the exact text of
+// the component that failed.
+#include <expected>
+#include <string>
+#include <system_error>
+
+namespace velmo {
+
+struct DesktopError {
+  enum class Kind { Message, Io, Sql, Json, Http, Crypto };
+
+  Kind kind = Kind::Message;
+  std::string text;    // display text of the wrapped error (or the message)
+  std::string source;  // the wrapped error's own source text, empty when none
+
+  static DesktopError message(std::string text);
+  static DesktopError io(const std::error_code& ec);
+  static DesktopError io(std::string text);
+  static DesktopError sql(std::string text);
+  static DesktopError json(std::string text);
+  static DesktopError http(std::string text);
+  static DesktopError crypto();
+
+  // What users see: the message as is, the wrapped text unchanged, or
+  // "encryption failed" for Crypto.
+  [[nodiscard]] std::string display() const;
+  // Variant name with the payload in parentheses; Crypto alone is its name.
+  [[nodiscard]] std::string debug() const;
+
+  bool operator==(const DesktopError&) const = default;
+};
+
+template <class T>
+using DResult = std::expected<T, DesktopError>;
+
+// Shorthand for returning a failure: `return fail("Database lock failed.");`
+inline std::unexpected<DesktopError> fail(std::string text) {
+  return std::unexpected(DesktopError::message(std::move(text)));
+}
+inline std::unexpected<DesktopError> fail(DesktopError e) { return std::unexpected(std::move(e)); }
+
+}  // namespace velmo

@@ -1,0 +1,64 @@
+#include "store/kv_store.h"
+
+#include "shell/platform/clock.h"
+
+namespace velmo {
+
+DResult<std::optional<nlohmann::json>> kv_get(DesktopState& state, const std::string& ns, const std::string& key) {
+  auto db = state.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  auto st = Statement::prepare((*db)->get(), "SELECT payload FROM kv WHERE namespace = ?1 AND key = ?2");
+  if (!st) return fail(st.error());
+  st->bind(1, ns).bind(2, key);
+  auto row = st->step();
+  if (!row) return fail(row.error());
+  if (!*row) return std::optional<nlohmann::json>();
+  auto value = decrypt_json(state.cipher, st->column_blob(0));
+  if (!value) return fail(value.error());
+  return std::optional<nlohmann::json>(std::move(*value));
+}
+
+DResult<void> kv_set(DesktopState& state, const std::string& ns, const std::string& key,
+                     const nlohmann::json& value) {
+  auto sealed = encrypt_json(state.cipher, value);
+  if (!sealed) return fail(sealed.error());
+  auto db = state.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  auto st = Statement::prepare((*db)->get(),
+                               "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
+                               "ON CONFLICT(namespace, key) DO UPDATE SET payload = excluded.payload, "
+                               "updated_at = excluded.updated_at");
+  if (!st) return fail(st.error());
+  st->bind(1, ns).bind(2, key).bind(3, std::span<const std::uint8_t>(*sealed)).bind(4, now_ms());
+  return st->run();
+}
+
+DResult<void> kv_delete(DesktopState& state, const std::string& ns, const std::string& key) {
+  auto db = state.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  auto st = Statement::prepare((*db)->get(), "DELETE FROM kv WHERE namespace = ?1 AND key = ?2");
+  if (!st) return fail(st.error());
+  st->bind(1, ns).bind(2, key);
+  return st->run();
+}
+
+DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(DesktopState& state,
+                                                                               const std::string& ns) {
+  auto db = state.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  auto st = Statement::prepare((*db)->get(), "SELECT key, payload FROM kv WHERE namespace = ?1");
+  if (!st) return fail(st.error());
+  st->bind(1, ns);
+  std::vector<std::pair<std::string, nlohmann::json>> out;
+  for (;;) {
+    auto row = st->step();
+    if (!row) return fail(row.error());
+    if (!*row) break;
+    auto value = decrypt_json(state.cipher, st->column_blob(1));
+    if (!value) return fail(value.error());
+    out.emplace_back(st->column_text(0), std::move(*value));
+  }
+  return out;
+}
+
+}  // namespace velmo

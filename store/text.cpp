@@ -1,0 +1,105 @@
+#include "store/text.h"
+
+#include <unicode/uchar.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace velmo {
+
+bool is_valid_utf8(std::string_view text) {
+  std::int32_t i = 0;
+  const auto n = static_cast<std::int32_t>(text.size());
+  while (i < n) {
+    UChar32 c;
+    U8_NEXT(text.data(), i, n, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> trim_unicode(std::string_view text) {
+  if (!is_valid_utf8(text)) return std::nullopt;
+  const auto n = static_cast<std::int32_t>(text.size());
+  std::int32_t start = 0;
+  while (start < n) {
+    std::int32_t next = start;
+    UChar32 c;
+    U8_NEXT(text.data(), next, n, c);
+    if (!u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+    start = next;
+  }
+  std::int32_t end = n;
+  while (end > start) {
+    std::int32_t prev = end;
+    UChar32 c;
+    U8_PREV(text.data(), 0, prev, c);
+    if (!u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+    end = prev;
+  }
+  return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+}
+
+std::string trim(std::string_view text) {
+  if (auto t = trim_unicode(text)) return *t;
+  const auto ws = " \t\n\r\f\v";
+  const auto b = text.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  const auto e = text.find_last_not_of(ws);
+  return std::string(text.substr(b, e - b + 1));
+}
+
+std::string to_lower_unicode(std::string_view text) {
+  if (!is_valid_utf8(text)) {
+    std::string out(text);
+    for (auto& ch : out)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+  }
+  auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+  u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+std::string sanitize_segment(std::string_view text, std::string_view fallback) {
+  const std::string lowered = to_lower_unicode(trim(text));
+  std::string out;
+  out.reserve(lowered.size());
+  const auto n = static_cast<std::int32_t>(lowered.size());
+  std::int32_t i = 0;
+  while (i < n) {
+    UChar32 c;
+    U8_NEXT(lowered.data(), i, n, c);
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    out.push_back(keep ? static_cast<char>(c) : '-');
+  }
+  const auto b = out.find_first_not_of('-');
+  if (b == std::string::npos) return std::string(fallback);
+  const auto e = out.find_last_not_of('-');
+  out = out.substr(b, e - b + 1);
+  if (out.size() > 80) out.resize(80);
+  return out;
+}
+
+std::string cut_chars(std::string_view text, std::size_t max_chars) {
+  std::size_t i = 0, count = 0;
+  while (i < text.size() && count < max_chars) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + len > text.size()) len = text.size() - i;
+    i += len;
+    ++count;
+  }
+  return std::string(text.substr(0, i));
+}
+
+std::string cut_bytes(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  std::size_t end = max_bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
+}
+
+}  // namespace velmo
