@@ -1,0 +1,10 @@
+#include "shell/platform/build_settings.h"
+
+namespace velmo {
+
+BuildSettings& build_settings() {
+  static BuildSettings settings;
+  return settings;
+}
+
+}  // namespace velmo

@@ -1,0 +1,24 @@
+#pragma once
+// Build settings: fixed values of this build, filled with their documented
+// defaults at start-up. Pages can never change them; tests may, before the
+// code under test reads them (for example to use a free port).
+#include <cstdint>
+#include <string>
+
+namespace velmo {
+
+struct BuildSettings {
+  // Local overlay server.
+  std::string local_host = "127.0.0.1";
+  std::uint16_t local_port = 18991;
+  std::string overlay_host_name;       // the local overlay host name
+  std::int64_t read_timeout_ms = 2000;  // each read of a request
+  // Cloud, remote configuration, packages and AI service.
+  std::string cloud_base_url;
+  std::string package_public_key_hex;
+  std::string ai_origin;
+};
+
+BuildSettings& build_settings();
+
+}  // namespace velmo
