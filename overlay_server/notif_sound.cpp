@@ -1,0 +1,95 @@
+#include "overlay_server/notif_sound.h"
+
+#include <fcntl.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace velmo {
+namespace {
+
+std::string hex8_random() {
+  unsigned char bytes[4] = {0, 0, 0, 0};
+  RAND_bytes(bytes, sizeof bytes);
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 0x0F];
+  }
+  return out;
+}
+
+// Writes the whole buffer to a new file; never follows a link at the path.
+DResult<void> write_new_file(const std::filesystem::path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(DesktopError::io(std::error_code(errno, std::generic_category())));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return fail(DesktopError::io(std::error_code(err, std::generic_category())));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return fail(DesktopError::io(std::error_code(errno, std::generic_category())));
+  return {};
+}
+
+}  // namespace
+
+std::string notif_sound_extension(const std::string& ct) {
+  if (ct.find("wav") != std::string::npos) return "wav";
+  if (ct.find("ogg") != std::string::npos || ct.find("opus") != std::string::npos) return "ogg";
+  return "mp3";
+}
+
+DResult<nlohmann::json> play_notif_sound(DesktopState& state, const std::string& src, double volume,
+                                         const std::vector<platform::SoundPlayerCandidate>& players,
+                                         Clock& clock) {
+  auto url = checked_sound_url(src);
+  if (!url) return fail("URL sound tidak valid.");
+  // Without a player there is nothing to play: say so instead of reporting success.
+  auto player = platform::find_sound_player(players);
+  if (!player) return fail("Pemutar suara tidak ditemukan di komputer ini.");
+
+  auto sound = fetch_notif_sound(*url);
+  if (!sound) return fail(sound_fetch_command_text(sound.error()));
+
+  const std::filesystem::path dir = state.data_dir / "cache" / "notif-sounds";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return fail(DesktopError::io(ec));
+  const std::filesystem::path file = dir / ("notif-" + std::to_string(now_ms(clock)) + "-" + hex8_random() + "." +
+                                            notif_sound_extension(sound->content_type));
+  if (auto w = write_new_file(file, sound->body); !w) return fail(w.error());
+
+  if (!(volume >= 0.0)) volume = 0.0;  // NaN plays silent rather than loud
+  if (volume > 1.0) volume = 1.0;
+  try {
+    std::thread([p = *player, volume, file] {
+      (void)platform::run_sound_player(p, volume, file);
+      std::error_code rm;
+      std::filesystem::remove(file, rm);
+    }).detach();
+  } catch (const std::system_error& e) {
+    std::error_code rm;
+    std::filesystem::remove(file, rm);
+    return fail(DesktopError::io(e.code()));
+  }
+  return nlohmann::json{{"mode", "afplay"}, {"ok", true}};
+}
+
+std::expected<FetchedSound, std::string> local_notif_sound_proxy_response(const std::string& url) {
+  auto sound = fetch_notif_sound(url);
+  if (!sound) return std::unexpected(sound_fetch_proxy_text(sound.error()));
+  return std::move(*sound);
+}
+
+}  // namespace velmo
