@@ -17,6 +17,9 @@ struct BuildSettings {
   std::string cloud_base_url;
   std::string package_public_key_hex;
   std::string ai_origin;
+  // The live service's web site: the host of profile addresses that a user
+  // name may be pasted as, and the domain named in connection error texts.
+  std::string live_web_domain = "tiktok.com";
 };
 
 BuildSettings& build_settings();

@@ -1,0 +1,156 @@
+#include "game_dock/dock_feed_store.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "shell/platform/clock.h"
+#include "store/kv_store.h"
+#include "store/text.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr const char* kDockNamespace = "dock";
+constexpr const char* kActiveSessionKey = "active_session";
+
+// The statements keep the layout of the original SQL text: each line after
+// the first starts on a new line indented by 13 blanks.
+constexpr const char* kInsertEvent =
+    "INSERT INTO live_events(live_session_id, seq, event_type, username, gift_id, gift_name, count, diamonds, "
+    "received_at, payload)\n"
+    "             VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+constexpr const char* kCountEvent =
+    "INSERT INTO live_event_totals(live_session_id, event_type, total)\n"
+    "             VALUES(?1, ?2, 1)\n"
+    "             ON CONFLICT(live_session_id, event_type)\n"
+    "             DO UPDATE SET total = total + 1";
+
+// A JSON integer that fits a signed 64-bit number; nothing for fractions,
+// larger numbers, other kinds and missing values.
+std::optional<std::int64_t> json_i64(const nlohmann::json* v) {
+  if (!v) return std::nullopt;
+  if (v->is_number_integer() && !v->is_number_unsigned()) return v->get<std::int64_t>();
+  if (v->is_number_unsigned()) {
+    const auto u = v->get<std::uint64_t>();
+    if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
+  }
+  return std::nullopt;
+}
+
+const nlohmann::json* member(const nlohmann::json& obj, const char* key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+std::string text_member(const nlohmann::json& obj, const char* key) {
+  const auto* v = member(obj, key);
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+bool usable_session_text(const nlohmann::json& v) { return v.is_string() && !trim(v.get_ref<const std::string&>()).empty(); }
+
+// Rolls back the open transaction, if any; a failing rollback is ignored.
+void rollback_if_open(sqlite3* db) {
+  if (sqlite3_get_autocommit(db) == 0) (void)exec_sql(db, "ROLLBACK");
+}
+
+}  // namespace
+
+DResult<std::string> read_active_dock_session_id(DesktopState& state) {
+  auto doc = kv_get(state, kDockNamespace, kActiveSessionKey);
+  if (!doc) return fail(doc.error());
+  if (!*doc) return std::string(kDefaultDockSessionId);
+  const auto& v = **doc;
+  if (v.is_object()) {
+    const auto* id = member(v, "sessionId");
+    if (id && id->is_string()) return usable_session_text(*id) ? id->get<std::string>() : kDefaultDockSessionId;
+    return std::string(kDefaultDockSessionId);
+  }
+  if (usable_session_text(v)) return v.get<std::string>();
+  return std::string(kDefaultDockSessionId);
+}
+
+DResult<void> write_active_dock_session_id(DesktopState& state, const std::string& session_id,
+                                           const std::string& username) {
+  nlohmann::json record = {{"sessionId", session_id}, {"updatedAt", now_ms()}, {"username", username}};
+  return kv_set(state, kDockNamespace, kActiveSessionKey, record);
+}
+
+DResult<std::int64_t> dock_latest_seq_for_session(DesktopState& state, const std::string& session_id) {
+  auto db = state.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  auto st = Statement::prepare((*db)->get(), "SELECT COALESCE(MAX(seq), 0) FROM live_events WHERE live_session_id = ?1");
+  if (!st) return 0;
+  st->bind(1, session_id);
+  auto row = st->step();
+  if (!row || !*row) return 0;
+  return st->column_int(0);
+}
+
+DResult<void> persist_dock_live_event(DesktopState& state, const std::string& session_id, std::int64_t seq,
+                                      const std::string& event_type, const nlohmann::json& entry) {
+  // 1. The columns, read without any lock.
+  static const nlohmann::json kNoActions = nlohmann::json::object();
+  const nlohmann::json* actions_member = member(entry, "actions");
+  const nlohmann::json& actions = actions_member && actions_member->is_object() ? *actions_member : kNoActions;
+  const std::string username = text_member(entry, "username");
+  const std::string gift_id = text_member(actions, "giftId");
+  const std::string gift_name = text_member(actions, "giftName");
+  const std::int64_t gifts = json_i64(member(actions, "giftCount")).value_or(0);
+  const std::int64_t likes = json_i64(member(actions, "likeCount")).value_or(0);
+  const std::int64_t count = std::max<std::int64_t>({gifts, likes, 1});
+  const std::int64_t diamonds = json_i64(member(actions, "diamondCount")).value_or(0);
+  const std::int64_t received_at = json_i64(member(entry, "receivedAt")).value_or(now_ms());
+
+  // 2. Sealed before the lock.
+  auto sealed = encrypt_json(state.cipher, entry);
+  if (!sealed) return fail(sealed.error());
+
+  // 3-9. Row and count in one transaction, then the periodic prune.
+  auto lock = state.db.lock(kDbLockFailed);
+  if (!lock) return fail(lock.error());
+  sqlite3* db = (*lock)->get();
+
+  auto stored = [&]() -> DResult<void> {
+    if (auto r = exec_sql(db, "BEGIN"); !r) return r;
+    auto insert = Statement::prepare(db, kInsertEvent);
+    if (!insert) return fail(insert.error());
+    insert->bind(1, session_id)
+        .bind(2, seq)
+        .bind(3, event_type)
+        .bind(4, username)
+        .bind(5, gift_id)
+        .bind(6, gift_name)
+        .bind(7, count)
+        .bind(8, diamonds)
+        .bind(9, received_at)
+        .bind(10, std::span<const std::uint8_t>(*sealed));
+    if (auto r = insert->run(); !r) return r;
+    auto total = Statement::prepare(db, kCountEvent);
+    if (!total) return fail(total.error());
+    total->bind(1, session_id).bind(2, event_type);
+    if (auto r = total->run(); !r) return r;
+    return exec_sql(db, "COMMIT");
+  }();
+  if (!stored) {
+    rollback_if_open(db);
+    return stored;
+  }
+  if (seq > 0 && seq % kDockPruneEverySeq == 0) return prune_persisted_live_events(db);
+  return {};
+}
+
+std::vector<nlohmann::json> decode_dock_rows(const Cipher& cipher,
+                                             std::span<const std::vector<std::uint8_t>> payloads) {
+  std::vector<nlohmann::json> out;
+  out.reserve(payloads.size());
+  for (const auto& payload : payloads) {
+    auto value = decrypt_json(cipher, payload);
+    if (value) out.push_back(std::move(*value));
+  }
+  return out;
+}
+
+}  // namespace velmo

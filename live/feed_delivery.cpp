@@ -1,0 +1,69 @@
+#include "live/feed_delivery.h"
+
+#include <optional>
+#include <utility>
+
+#include "game_dock/dock_feed_store.h"
+#include "live/live_app.h"
+#include "live/song_request_hand_off.h"
+#include "store/text.h"
+
+namespace velmo {
+
+DockSessionHint read_dock_session_hint(DesktopState& state, std::int64_t now) {
+  DockSessionHint hint;
+  if (auto id = read_active_dock_session_id(state))
+    hint.session_id = std::move(*id);
+  else
+    hint.session_id = "dock-session-" + std::to_string(now);
+  if (auto seq = dock_latest_seq_for_session(state, hint.session_id)) hint.latest_seq = *seq;
+  return hint;
+}
+
+void adopt_dock_session_if_blank(TikTokNativeState& live, const DockSessionHint& hint) {
+  if (!trim(live.live_session_key).empty()) return;
+  live.live_session_key = hint.session_id;
+  if (hint.latest_seq > live.message_seq) live.message_seq = hint.latest_seq;
+}
+
+void push_tiktok_message_value(platform::App& app, std::uint64_t generation, const std::string& event_type,
+                               const FeedUser* user, const std::string& message, nlohmann::json actions) {
+  auto state = desktop_state(app);
+  if (!state) return;
+
+  // 1. The dock session to continue when the live session has no key yet.
+  const DockSessionHint hint = read_dock_session_hint(*state, now_ms(app.clock()));
+
+  // 2-10. Numbered and buffered under the lock.
+  nlohmann::json entry;
+  std::string session_key;
+  std::int64_t seq = 0;
+  {
+    auto live = state->tiktok.try_lock();
+    if (!live) return;
+    auto& s = **live;
+    if (!s.active || s.generation != generation) return;
+    adopt_dock_session_if_blank(s, hint);
+    const std::int64_t now = now_ms(app.clock());
+    entry = tiktok_user_value(user, now);
+    seq = ++s.message_seq;
+    fill_missing_feed_actions(actions);
+    entry["seq"] = seq;
+    entry["eventType"] = event_type;
+    entry["message"] = message;
+    entry["actions"] = std::move(actions);
+    s.last_message_at = now;
+    s.message_count = s.message_seq;
+    session_key = s.live_session_key;
+    push_bounded(s.messages, entry, kFeedBufferLimit);
+    s.updated_at = now;
+  }
+
+  // 11-14. Delivered after the lock; failures are ignored.
+  (void)app.emit_all(kFeedMessageEvent, entry);
+  (void)write_active_dock_session_id(*state, session_key, "");
+  (void)persist_dock_live_event(*state, session_key, seq, event_type, entry);
+  offer_to_song_requests(app, entry);
+}
+
+}  // namespace velmo

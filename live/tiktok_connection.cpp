@@ -1,0 +1,168 @@
+#include "live/tiktok_connection.h"
+
+#include <utility>
+
+#include "game_dock/dock_feed_store.h"
+#include "live/connect_texts.h"
+#include "live/live_app.h"
+
+namespace velmo {
+
+namespace {
+
+std::int64_t now(platform::App& app) { return now_ms(app.clock()); }
+
+}  // namespace
+
+DResult<nlohmann::json> get_tiktok_status(platform::App& app) {
+  auto state = desktop_state(app);
+  if (!state) return fail(kTikTokLockFailed);
+  auto live = state->tiktok.lock(kTikTokLockFailed);
+  if (!live) return fail(live.error());
+  return (*live)->status_value();
+}
+
+DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view typed_username) {
+  ConnectStart start;
+  start.username = clean_tiktok_username(typed_username);
+  if (start.username.empty()) {
+    auto status = get_tiktok_status(app);
+    start.answer = {{"ok", false},
+                    {"error", kUsernameRequired},
+                    {"status", status ? std::move(*status) : TikTokNativeState::make_default(now(app)).status_value()}};
+    return start;
+  }
+
+  auto state = desktop_state(app);
+  if (!state) return fail(kTikTokLockFailed);
+  nlohmann::json status;
+  std::shared_ptr<void> retired_connection;
+  {
+    auto lock = state->tiktok.lock(kTikTokLockFailed);
+    if (!lock) return fail(lock.error());
+    auto& s = **lock;
+    s.generation += 1;
+    s.username = start.username;
+    s.room_id.clear();
+    s.live_session_key = start.username + "-" + std::to_string(now(app));
+    s.status = "connecting";
+    s.is_connected = false;
+    s.is_connecting = true;
+    s.active = true;
+    s.last_error.clear();
+    s.last_warning.clear();
+    s.message_count = 0;
+    s.join_count = 0;
+    s.viewer_count = 0;
+    s.total_viewer_count = 0;
+    s.last_message_at = 0;
+    s.message_seq = 0;
+    s.join_seq = 0;
+    s.messages.clear();
+    s.joins.clear();
+    s.updated_at = now(app);
+    retired_connection = std::move(s.live_connection);
+    status = s.status_value();
+    start.generation = s.generation;
+  }
+  // The older connection stops here, outside the lock.
+  retired_connection.reset();
+
+  const auto* key = status.contains("liveSessionKey") && status["liveSessionKey"].is_string()
+                        ? &status["liveSessionKey"].get_ref<const std::string&>()
+                        : nullptr;
+  (void)write_active_dock_session_id(*state, key ? *key : std::string(kDefaultDockSessionId), start.username);
+
+  start.answer = {{"ok", true}, {"username", start.username}, {"status", std::move(status)}};
+  return start;
+}
+
+DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
+  auto state = desktop_state(app);
+  if (!state) return fail(kTikTokLockFailed);
+  nlohmann::json status;
+  std::shared_ptr<void> retired_connection;
+  {
+    auto lock = state->tiktok.lock(kTikTokLockFailed);
+    if (!lock) return fail(lock.error());
+    auto& s = **lock;
+    s.generation += 1;
+    s.status = "disconnected";
+    s.is_connected = false;
+    s.is_connecting = false;
+    s.active = false;
+    s.room_id.clear();
+    s.last_error.clear();
+    s.last_warning.clear();
+    s.updated_at = now(app);
+    retired_connection = std::move(s.live_connection);
+    status = s.status_value();
+  }
+  retired_connection.reset();
+  return status;
+}
+
+bool is_tiktok_generation_active(platform::App& app, std::uint64_t generation) {
+  auto state = desktop_state(app);
+  if (!state) return false;
+  auto lock = state->tiktok.try_lock();
+  if (!lock) return false;
+  return (*lock)->active && (*lock)->generation == generation;
+}
+
+void set_tiktok_stream_closed(platform::App& app, std::uint64_t generation, bool connected_before,
+                              const std::optional<std::string>& reason) {
+  auto state = desktop_state(app);
+  if (!state) return;
+  std::string warning = reason                ? explain_tiktok_connect_error(*reason)
+                         : connected_before ? std::string(kStreamEndedText)
+                                            : std::string(kStreamClosedBeforeConnectText);
+  std::shared_ptr<void> ended_connection;
+  {
+    auto lock = state->tiktok.try_lock();
+    if (!lock) return;
+    auto& s = **lock;
+    if (s.generation != generation) return;
+    s.status = "disconnected";
+    s.is_connected = false;
+    s.is_connecting = false;
+    s.active = false;
+    s.room_id.clear();
+    s.last_warning = std::move(warning);
+    s.updated_at = now(app);
+    ended_connection = std::move(s.live_connection);
+  }
+}
+
+void set_tiktok_connect_failed(platform::App& app, std::uint64_t generation, const std::string& error_text) {
+  auto state = desktop_state(app);
+  if (!state) return;
+  std::string explained = explain_tiktok_connect_error(error_text);
+  auto lock = state->tiktok.try_lock();
+  if (!lock) return;
+  auto& s = **lock;
+  if (s.generation != generation) return;
+  s.status = "error";
+  s.is_connected = false;
+  s.is_connecting = false;
+  s.active = false;
+  s.last_error = std::move(explained);
+  s.last_warning.clear();
+  s.updated_at = now(app);
+}
+
+bool attach_live_connection(platform::App& app, std::uint64_t generation, std::shared_ptr<void> connection) {
+  auto state = desktop_state(app);
+  if (!state) return false;
+  std::shared_ptr<void> previous;
+  {
+    auto lock = state->tiktok.try_lock();
+    if (!lock) return false;
+    auto& s = **lock;
+    if (s.generation != generation || !s.active) return false;
+    previous = std::exchange(s.live_connection, std::move(connection));
+  }
+  return true;
+}
+
+}  // namespace velmo
