@@ -5,6 +5,7 @@
 #include "game_dock/dock_feed_store.h"
 #include "live/connect_texts.h"
 #include "live/live_app.h"
+#include "live/live_session_task.h"
 
 namespace velmo {
 
@@ -75,6 +76,13 @@ DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view 
 
   start.answer = {{"ok", true}, {"username", start.username}, {"status", std::move(status)}};
   return start;
+}
+
+DResult<nlohmann::json> connect_tiktok(platform::App& app, std::string_view username) {
+  auto start = begin_tiktok_connect(app, username);
+  if (!start) return fail(start.error());
+  if (start->generation) start_live_session_task(app, start->username, *start->generation);
+  return std::move(start->answer);
 }
 
 DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
