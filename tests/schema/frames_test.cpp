@@ -127,6 +127,7 @@ TEST(SchemaFrames, MethodIndex) {
     auto any = sc::decode_message(kind, {});
     ASSERT_TRUE(any) << name;
     EXPECT_EQ(any->index(), i) << name;
+    EXPECT_TRUE(std::visit([](const auto& m) { return m == std::decay_t<decltype(m)>{}; }, *any)) << name;
   }
   EXPECT_EQ(sc::message_kind("RoomVerifyMessage"), sc::MessageKind::WebcastRoomVerifyMessage);
   EXPECT_EQ(sc::type_name(sc::MessageKind::WebcastLinkMicBattle), "WebcastLinkMicBattle");
