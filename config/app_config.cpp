@@ -1,26 +1,50 @@
 #include "config/app_config.h"
 
 namespace velmo {
+namespace {
 
-std::vector<platform::WindowSpec> configured_windows() {
-  platform::WindowSpec main;
-  main.label = "main";
-  main.url = "tiktok.html";
-  main.title = "VELMO Stream Overlay";
-  main.width = 1000;
-  main.height = 800;
-  main.min_width = 1000;
-  main.min_height = 800;
-
-  platform::WindowSpec dock;
-  dock.label = "dock-control";
-  dock.url = "dock-dialog.html";
-  dock.title = "VELMO Dock Control";
-  dock.width = 660;
-  dock.height = 760;
-  dock.min_width = 520;
-  dock.min_height = 620;
-  return {main, dock};
+platform::WindowSpec window(std::string label, std::string page, std::string title, int w, int h, int min_w,
+                            int min_h) {
+  platform::WindowSpec s;
+  s.label = std::move(label);
+  s.url = std::move(page);
+  s.title = std::move(title);
+  s.width = w;
+  s.height = h;
+  s.min_width = min_w;
+  s.min_height = min_h;
+  s.resizable = true;
+  s.decorations = true;
+  s.always_on_top = false;
+  s.transparent = false;
+  s.center = true;
+  s.visible = false;
+  s.focus = true;
+  return s;
 }
+
+AppConfig build() {
+  AppConfig c;
+  c.product_name = kProductName;
+  c.version = kAppVersion;
+  c.identifier = kAppIdentifier;
+  c.package = {"VELMO Stream Overlay", kAppVersion, {"VELMO"}, "VELMO Stream Overlay desktop shell", "velmo-desktop"};
+  c.pages = {"../out", "http://localhost:3000/"};
+  c.bundle_icons = {"icons/icon.icns", "icons/icon.png", "icons/icon.ico"};
+  c.windows = {
+      window("main", "tiktok.html", "VELMO Stream Overlay", 1000, 800, 1000, 800),
+      window("dock-control", "dock-dialog.html", "VELMO Dock Control", 660, 760, 520, 620),
+  };
+  return c;
+}
+
+}  // namespace
+
+const AppConfig& app_config() {
+  static const AppConfig config = build();
+  return config;
+}
+
+std::vector<platform::WindowSpec> configured_windows() { return app_config().windows; }
 
 }  // namespace velmo

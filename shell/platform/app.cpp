@@ -2,6 +2,13 @@
 
 namespace velmo::platform {
 
+std::string page_address(const std::string& page) {
+  if (page.find("://") != std::string::npos) return page;
+  std::string path = page;
+  while (!path.empty() && path.front() == '/') path.erase(path.begin());
+  return std::string(kAppPageOrigin) + "/" + path;
+}
+
 App::App(Clock& clock, std::size_t runtime_threads) : clock_(clock), runtime_(runtime_threads) {}
 
 App::~App() {
@@ -11,6 +18,13 @@ App::~App() {
 
 void App::record(std::string op, std::string label, std::string detail) {
   journal_.push_back({std::move(op), std::move(label), std::move(detail)});
+  if (journal_observer_) journal_observer_(journal_.back());
+  if (journal_.size() > kJournalLimit) journal_.pop_front();
+}
+
+void App::set_journal_observer(std::function<void(const Recorded&)> observer) {
+  std::lock_guard lk(m_);
+  journal_observer_ = std::move(observer);
 }
 
 std::optional<std::string> App::take_failure(const std::string& op, const std::string& label) {
@@ -40,11 +54,11 @@ Result<void> App::create_window(const WindowSpec& spec) {
     return std::unexpected("a window with label `" + spec.label + "` already exists");
   WindowInfo w;
   w.spec = spec;
-  w.url = spec.url;
+  w.url = page_address(spec.url);
   w.visible = spec.visible;
   w.focused = spec.visible && spec.focus;
   windows_[spec.label] = w;
-  record("create", spec.label, spec.url);
+  record("create", spec.label, w.url);
   return {};
 }
 
@@ -123,6 +137,8 @@ Result<void> App::emit_all(const std::string& event, const Json& payload) {
   std::lock_guard lk(m_);
   if (auto f = take_failure("emit", event)) return std::unexpected(*f);
   emitted_.emplace_back(event, payload);
+  if (emitted_.size() > kJournalLimit) emitted_.pop_front();
+  record("emit", "", event);
   return {};
 }
 
@@ -180,7 +196,7 @@ void App::invoke(CommandCall call) {
     std::lock_guard lk(m_);
     check = access_check_;
   }
-  if (!check || !check(call.window_label, call.origin, call.name)) {
+  if (!check || !check(call.window_label, call.page_url, call.name)) {
     if (call.respond) call.respond(false, Json("Command " + call.name + " not allowed by ACL"));
     return;
   }
@@ -264,7 +280,7 @@ bool App::exited() const {
 
 std::vector<Recorded> App::journal() const {
   std::lock_guard lk(m_);
-  return journal_;
+  return {journal_.begin(), journal_.end()};
 }
 void App::clear_journal() {
   std::lock_guard lk(m_);
@@ -276,7 +292,7 @@ void App::fail_next(const std::string& op, const std::string& label, const std::
 }
 std::vector<std::pair<std::string, Json>> App::emitted() const {
   std::lock_guard lk(m_);
-  return emitted_;
+  return {emitted_.begin(), emitted_.end()};
 }
 
 }  // namespace velmo::platform

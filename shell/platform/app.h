@@ -31,6 +31,16 @@ using Json = nlohmann::json;
 template <class T>
 using Result = std::expected<T, std::string>;
 
+// Where the shell serves its own embedded pages: a window whose page is
+// "tiktok.html" shows "velmo://app/tiktok.html".
+inline constexpr const char* kAppPageScheme = "velmo";
+inline constexpr const char* kAppPageHost = "app";
+inline constexpr const char* kAppPageOrigin = "velmo://app";
+
+// The address a window shows for `page`: absolute URLs unchanged, embedded
+// page paths under kAppPageOrigin.
+std::string page_address(const std::string& page);
+
 struct WindowSpec {
   std::string label;
   std::string url;  // embedded page path ("tiktok.html") or an absolute URL
@@ -95,13 +105,14 @@ struct TrayEvent {
   ButtonState state = ButtonState::Up;
 };
 
-// A page's command: name, one JSON object of arguments, who called, and the
-// one-shot responder (ok + JSON success body, or failure value).
+// A page's command: name, one JSON object of arguments, who called (window
+// label and the calling page's address), and the one-shot responder (ok +
+// JSON success body, or failure value).
 struct CommandCall {
   std::string name;
   Json args = Json::object();
   std::string window_label;
-  std::string origin;
+  std::string page_url;
   std::function<void(bool ok, Json body)> respond;
 };
 
@@ -160,8 +171,8 @@ class App {
   void set_window_event_hook(std::function<void(App&, WindowEvent&)> hook);
   // The one command handler: true when it handled the name.
   void set_command_handler(std::function<bool(App&, CommandCall)> handler);
-  // The access list: may this window and origin call this command?
-  void set_access_check(std::function<bool(const std::string& label, const std::string& origin,
+  // The access list: may this window, showing this page, call this command?
+  void set_access_check(std::function<bool(const std::string& label, const std::string& page_url,
                                            const std::string& command)> check);
 
   // A page calls a command. Checked against the access list on the calling
@@ -189,6 +200,9 @@ class App {
   // Makes the next operation `op` on `label` fail with `message`.
   void fail_next(const std::string& op, const std::string& label, const std::string& message);
   std::vector<std::pair<std::string, Json>> emitted() const;
+  // Sees every recorded operation as it happens (the headless program prints
+  // them, so that what it does can be observed from outside).
+  void set_journal_observer(std::function<void(const Recorded&)> observer);
 
  private:
   Result<void> op(const std::string& name, const std::string& label, const std::string& detail,
@@ -202,8 +216,10 @@ class App {
 
   mutable std::mutex m_;
   std::map<std::string, WindowInfo> windows_;
-  std::vector<Recorded> journal_;
-  std::vector<std::pair<std::string, Json>> emitted_;
+  // Bounded, so a long-running headless program does not grow without end.
+  static constexpr std::size_t kJournalLimit = 10000;
+  std::deque<Recorded> journal_;
+  std::deque<std::pair<std::string, Json>> emitted_;
   std::map<std::pair<std::string, std::string>, std::string> failures_;
   std::optional<TraySpec> tray_;
   std::function<void(const std::string&)> on_tray_menu_;
@@ -212,6 +228,7 @@ class App {
   std::function<bool(App&, CommandCall)> command_handler_;
   std::function<bool(const std::string&, const std::string&, const std::string&)> access_check_;
   std::function<Result<void>(const std::string&)> url_opener_;
+  std::function<void(const Recorded&)> journal_observer_;
 
   std::mutex loop_m_;
   std::condition_variable loop_cv_;

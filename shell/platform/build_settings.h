@@ -11,7 +11,7 @@ struct BuildSettings {
   // Local overlay server.
   std::string local_host = "127.0.0.1";
   std::uint16_t local_port = 18991;
-  std::string overlay_host_name;       // the local overlay host name
+  std::string overlay_host_name = "velmo.localhost";  // the local overlay host name
   std::int64_t read_timeout_ms = 2000;  // each read of a request
   // Cloud, remote configuration, packages and AI service.
   std::string cloud_base_url;

@@ -43,8 +43,10 @@ void ManualClock::sleep_for(std::chrono::nanoseconds d) {
   std::unique_lock lk(m_);
   const auto until = mono_ + d;
   ++sleepers_;
+  const auto entry = wakes_.emplace(until, 0);
   cv_.notify_all();
   cv_.wait(lk, [&] { return mono_ >= until; });
+  wakes_.erase(entry);
   --sleepers_;
   cv_.notify_all();
 }
@@ -69,6 +71,33 @@ int ManualClock::sleepers() {
 void ManualClock::wait_for_sleepers(int n) {
   std::unique_lock lk(m_);
   cv_.wait(lk, [&] { return sleepers_ >= n; });
+}
+
+int ManualClock::parked_locked() const {
+  int n = 0;
+  for (auto it = wakes_.upper_bound(mono_); it != wakes_.end(); ++it) ++n;
+  return n;
+}
+
+bool ManualClock::wait_until_parked(int n, const std::function<bool()>& stop) {
+  std::unique_lock lk(m_);
+  cv_.wait(lk, [&] { return parked_locked() >= n || stop(); });
+  return parked_locked() >= n;
+}
+
+void ManualClock::poke() {
+  std::lock_guard lk(m_);
+  cv_.notify_all();
+}
+
+void ManualClock::advance_to_next_wake() {
+  std::lock_guard lk(m_);
+  auto it = wakes_.upper_bound(mono_);
+  if (it == wakes_.end()) return;
+  const auto d = it->first - mono_;
+  mono_ = it->first;
+  wall_ += std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  cv_.notify_all();
 }
 
 }  // namespace velmo

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 
 namespace velmo {
@@ -39,12 +41,25 @@ class ManualClock final : public Clock {
   // Blocks until `n` threads sleep (a test's way to know a worker is parked).
   void wait_for_sleepers(int n);
 
+  // Blocks until `n` threads are parked on a wake time still in the future,
+  // or until `stop()` holds (re-checked whenever poke() is called). Answers
+  // whether the sleepers were found.
+  bool wait_until_parked(int n, const std::function<bool()>& stop);
+  // Wakes wait_until_parked() so that it re-checks its stop condition.
+  void poke();
+  // Moves time to the earliest wake time of the parked sleepers (nothing when
+  // none is parked).
+  void advance_to_next_wake();
+
  private:
+  int parked_locked() const;
+
   std::mutex m_;
   std::condition_variable cv_;
   std::int64_t wall_;
   std::chrono::nanoseconds mono_{0};
   int sleepers_ = 0;
+  std::multimap<std::chrono::nanoseconds, int> wakes_;  // wake time of each sleeper
 };
 
 }  // namespace velmo

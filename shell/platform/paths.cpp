@@ -38,4 +38,13 @@ std::optional<std::filesystem::path> executable_dir() {
   return exe.parent_path();
 }
 
+std::optional<std::filesystem::path> resource_dir() {
+  auto exe = executable_dir();
+  if (!exe) return std::nullopt;
+  auto dir = exe->parent_path() / "share" / "velmo";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return std::nullopt;
+  return dir;
+}
+
 }  // namespace velmo::platform

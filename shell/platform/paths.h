@@ -22,4 +22,8 @@ std::optional<std::filesystem::path> identifier_dir(const EnvLookup& env, const 
 // The folder of the running executable, when it can be read.
 std::optional<std::filesystem::path> executable_dir();
 
+// The application's resource folder: "share/velmo" beside the executable's
+// folder ("<prefix>/bin/velmo" finds "<prefix>/share/velmo"), when it exists.
+std::optional<std::filesystem::path> resource_dir();
+
 }  // namespace velmo::platform

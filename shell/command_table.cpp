@@ -1,0 +1,84 @@
+// The command table: every command a page may call, its arguments by key and
+// kind, where it runs, and its body. Wiring a body is a change of its line.
+#include "shell/dashboard_liveness.h"
+#include "shell/dispatcher.h"
+#include "shell/external_url.h"
+
+namespace velmo::commands {
+namespace {
+
+Outcome ready(App& app) {
+  notify_dashboard_ready(app);
+  return Json(nullptr);
+}
+
+Outcome heartbeat(App& app) {
+  notify_dashboard_heartbeat(app);
+  return Json(nullptr);
+}
+
+Outcome open_url(App& app, std::string url) {
+  auto r = open_external_url(app, url);
+  if (!r) return std::unexpected(r.error());
+  return Json(nullptr);
+}
+
+CommandTable build() {
+  std::vector<Command> list = {
+      // App state, preferences and settings status.
+      sync_command("get_app_state", not_available("get_app_state"), OptText{"sessionId"}),
+      sync_command("save_app_state", not_available("save_app_state"), OptText{"sessionId"}, Value{"stateValue"}),
+      sync_command("get_preference", not_available("get_preference"), Text{"namespace"}, Text{"key"}),
+      sync_command("set_preference", not_available("set_preference"), Text{"namespace"}, Text{"key"},
+                   Value{"value"}),
+      sync_command("delete_preference", not_available("delete_preference"), Text{"namespace"}, Text{"key"}),
+      sync_command("get_settings_status", not_available("get_settings_status"), OptText{"sessionId"}),
+      // Dashboard liveness and links.
+      sync_command("notify_dashboard_ready", ready),
+      sync_command("notify_dashboard_heartbeat", heartbeat),
+      sync_command("open_external_url", open_url, Text{"url"}),
+      // Live session and feed.
+      task_command("connect_tiktok", not_available("connect_tiktok"), Text{"username"}),
+      sync_command("disconnect_tiktok", not_available("disconnect_tiktok")),
+      sync_command("get_tiktok_status", not_available("get_tiktok_status")),
+      sync_command("get_tiktok_messages", not_available("get_tiktok_messages"), OptInteger{"since"},
+                   OptTextList{"events"}, OptText{"eventType"}, OptInteger{"limit"}, OptInteger{"offset"}),
+      sync_command("get_tiktok_joins", not_available("get_tiktok_joins"), OptInteger{"since"}),
+      sync_command("clear_tiktok_messages", not_available("clear_tiktok_messages")),
+      sync_command("push_tiktok_test_event", not_available("push_tiktok_test_event"), Text{"target"},
+                   OptValue{"options"}),
+      sync_command("highlight_tiktok_message", not_available("highlight_tiktok_message"), Integer{"seq"},
+                   OptValue{"message"}),
+      sync_command("simulate_tiktok_hotkey", not_available("simulate_tiktok_hotkey"), Text{"hotkey"}),
+      sync_command("record_live_event", not_available("record_live_event"), Value{"event"}),
+      sync_command("get_live_stats", not_available("get_live_stats"), OptText{"liveSessionId"}),
+      // Local overlay server.
+      sync_command("upload_asset", not_available("upload_asset"), UploadInput{"input"}),
+      sync_command("get_theme_catalog", not_available("get_theme_catalog")),
+      sync_command("get_local_domain_status", not_available("get_local_domain_status")),
+      task_command("play_notif_sound", not_available("play_notif_sound"), Text{"src"}, Number{"volume"}),
+      // Dock.
+      sync_command("open_dock_control", not_available("open_dock_control")),
+      // Cloud.
+      task_command("check_app_update", not_available("check_app_update"), OptText{"currentVersion"},
+                   OptText{"platform"}, OptText{"arch"}),
+      task_command("sync_remote_config", not_available("sync_remote_config"), OptBool{"force"}),
+      task_command("sync_overlay_packages", not_available("sync_overlay_packages"), OptBool{"force"}),
+      sync_command("get_overlay_package_catalog", not_available("get_overlay_package_catalog")),
+  };
+  CommandTable table;
+  for (auto& c : list) {
+    auto name = c.name;
+    table.commands.emplace(std::move(name), std::move(c));
+  }
+  return table;
+}
+
+}  // namespace
+
+const CommandTable& command_table() {
+  static const CommandTable table = build();
+  return table;
+}
+
+}  // namespace velmo::commands

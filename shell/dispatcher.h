@@ -1,0 +1,101 @@
+#pragma once
+// The command dispatcher: finds a page's command by its exact name, takes its
+// arguments by key and kind, and runs its body on the main thread or as a
+// task on the async run time. The answer is the body's JSON, or its failure
+// text as a JSON string.
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+#include "shell/command_args.h"
+#include "shell/platform/app.h"
+#include "store/desktop_error.h"
+
+namespace velmo::commands {
+
+using platform::App;
+using platform::CommandCall;
+
+// What a body gives: its answer, or the failure text the page is rejected with.
+using Outcome = std::expected<Json, std::string>;
+
+enum class Runs { Main, Task };
+
+struct Command {
+  std::string name;
+  Runs runs = Runs::Main;
+  // Takes the arguments and runs the body.
+  std::function<Outcome(App&, const Json& args)> run;
+};
+
+struct CommandTable {
+  std::unordered_map<std::string, Command> commands;
+  const Command* find(std::string_view name) const;
+};
+
+// Builds a command whose body is called as body(app, value...) with the
+// arguments taken in the order given; the first argument that fails answers
+// its refusal and the body does not run.
+template <class Body, class... Kinds>
+Command command(std::string name, Runs runs, Body body, Kinds... kinds) {
+  auto run = [name, body = std::move(body), kinds...](App& app, const Json& args) mutable -> Outcome {
+    std::tuple<std::optional<typename Kinds::type>...> values;
+    std::string refusal;
+    auto take_one = [&](auto& slot, const auto& kind) {
+      if (!refusal.empty()) return;
+      auto v = kind.take(args, name);
+      if (!v) {
+        refusal = std::move(v.error());
+        return;
+      }
+      slot.emplace(std::move(*v));
+    };
+    std::apply([&](auto&... slots) { (take_one(slots, kinds), ...); }, values);
+    if (!refusal.empty()) return std::unexpected(std::move(refusal));
+    return std::apply([&](auto&... slots) -> Outcome { return body(app, std::move(*slots)...); }, values);
+  };
+  return Command{std::move(name), runs, std::move(run)};
+}
+
+template <class Body, class... Kinds>
+Command sync_command(std::string name, Body body, Kinds... kinds) {
+  return command(std::move(name), Runs::Main, std::move(body), kinds...);
+}
+template <class Body, class... Kinds>
+Command task_command(std::string name, Body body, Kinds... kinds) {
+  return command(std::move(name), Runs::Task, std::move(body), kinds...);
+}
+
+// The body of a command whose subsystem is not part of this build yet.
+inline auto not_available(std::string name) {
+  return [name](App&, auto&&...) -> Outcome { return std::unexpected("Command " + name + " is not available yet."); };
+}
+
+// Turning a body's result into an outcome.
+inline Outcome answer(DResult<Json> r) {
+  if (!r) return std::unexpected(r.error().display());
+  return std::move(*r);
+}
+inline Outcome answer_null(DResult<void> r) {
+  if (!r) return std::unexpected(r.error().display());
+  return Json(nullptr);
+}
+
+// The application's command table.
+const CommandTable& command_table();
+
+// Dispatches one call against `table`: false when the name is no command of
+// it (nothing is answered then); otherwise the call is answered exactly once,
+// at once for a main-thread command, from its task for an asynchronous one.
+bool dispatch_with(const CommandTable& table, App& app, CommandCall call);
+
+}  // namespace velmo::commands
+
+namespace velmo {
+// The one handler of page commands, registered with the shell.
+bool dispatch_command(platform::App& app, platform::CommandCall call);
+}  // namespace velmo
