@@ -1,14 +1,15 @@
 #include "shell/command_args.h"
 
 #include <cmath>
-#include <format>
 #include <limits>
 
 namespace velmo::commands {
 namespace {
 
 std::string refuse(std::string_view command, std::string_view key, std::string_view why) {
-  return std::format("Command {}: argument `{}` {}", command, key, why);
+  std::string out = "Command ";
+  out.append(command).append(": argument `").append(key).append("` ").append(why);
+  return out;
 }
 
 // The value under `key`; nothing when the key is missing (or the arguments
@@ -134,7 +135,7 @@ Arg<UploadAssetInput> UploadInput::take(const Json& args, std::string_view comma
   for (auto [name, out] : {std::pair{"item_id", &in.item_id}, std::pair{"kind", &in.kind},
                            std::pair{"bytes_base64", &in.bytes_base64}, std::pair{"filename", &in.filename}}) {
     if (!member(name, *out))
-      return std::unexpected(refuse(command, key, std::format("needs the text member `{}`.", name)));
+      return std::unexpected(refuse(command, key, std::string("needs the text member `") + name + "`."));
   }
   if (auto it = o.find("session_id"); it != o.end() && !it->is_null()) {
     if (!it->is_string()) return std::unexpected(refuse(command, key, "needs `session_id` as a text."));

@@ -3,6 +3,8 @@
 #include "shell/dashboard_liveness.h"
 #include "shell/dispatcher.h"
 #include "shell/external_url.h"
+#include "live/live_stats.h"
+#include "live/tiktok_hotkey.h"
 
 namespace velmo::commands {
 namespace {
@@ -49,9 +51,14 @@ CommandTable build() {
                    OptValue{"options"}),
       sync_command("highlight_tiktok_message", not_available("highlight_tiktok_message"), Integer{"seq"},
                    OptValue{"message"}),
-      sync_command("simulate_tiktok_hotkey", not_available("simulate_tiktok_hotkey"), Text{"hotkey"}),
-      sync_command("record_live_event", not_available("record_live_event"), Value{"event"}),
-      sync_command("get_live_stats", not_available("get_live_stats"), OptText{"liveSessionId"}),
+      sync_command("simulate_tiktok_hotkey", [](App&, std::string k) { return answer(simulate_tiktok_hotkey(k)); },
+                   Text{"hotkey"}),
+      sync_command("record_live_event",
+                   [](App& app, Json e) { return on_state(app, [&](auto& s) { return record_live_event(s, e, app.clock()); }); },
+                   Value{"event"}),
+      sync_command("get_live_stats",
+                   [](App& app, std::optional<std::string> id) { return on_state(app, [&](auto& s) { return get_live_stats(s, id); }); },
+                   OptText{"liveSessionId"}),
       // Local overlay server.
       sync_command("upload_asset", not_available("upload_asset"), UploadInput{"input"}),
       sync_command("get_theme_catalog", not_available("get_theme_catalog")),

@@ -1,7 +1,5 @@
 #include "shell/dashboard_liveness.h"
 
-#include <format>
-
 #include <boost/url/parse.hpp>
 
 #include "shell/server_log.h"
@@ -91,7 +89,7 @@ void dashboard_watchdog_check(platform::App& app) {
   log_to_overlay_server(app, kStaleDashboardLog);
   auto reloaded = app.eval("main", kReloadScript);
   if (reloaded) return;
-  log_to_overlay_server(app, std::format("dashboard reload eval failed: {}", reloaded.error()));
+  log_to_overlay_server(app, "dashboard reload eval failed: " + reloaded.error());
   if (auto address = app.url("main"); address && boost::urls::parse_uri(*address))
     (void)app.navigate("main", *address);
 }

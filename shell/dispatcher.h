@@ -14,6 +14,7 @@
 #include "shell/command_args.h"
 #include "shell/platform/app.h"
 #include "store/desktop_error.h"
+#include "store/desktop_state.h"
 
 namespace velmo::commands {
 
@@ -83,6 +84,15 @@ inline Outcome answer(DResult<Json> r) {
 inline Outcome answer_null(DResult<void> r) {
   if (!r) return std::unexpected(r.error().display());
   return Json(nullptr);
+}
+
+// Runs `f` on the registered DesktopState and answers its result. The shell
+// hands calls over only after the setup hook registered the state.
+template <class F>
+Outcome on_state(App& app, F&& f) {
+  auto state = app.state<DesktopState>();
+  if (!state) return std::unexpected(std::string("Application state is not ready."));
+  return answer(std::forward<F>(f)(*state));
 }
 
 // The application's command table.

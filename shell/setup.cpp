@@ -9,7 +9,15 @@
 #include <memory>
 #include <thread>
 
+#include "config/access_list.h"
 #include "config/app_config.h"
+#include "shell/background.h"
+#include "shell/dashboard_liveness.h"
+#include "shell/dispatcher.h"
+#include "shell/platform/single_instance.h"
+#include "shell/platform/url_opener.h"
+#include "shell/splash.h"
+#include "shell/windows.h"
 #include "store/data_dir.h"
 #include "store/db.h"
 #include "store/desktop_state.h"
@@ -58,7 +66,6 @@ void run_on_big_stack(std::function<void()> f) {
 DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   // 1. The start time, before anything else.
   const auto t0 = app.clock().monotonic();
-  (void)t0;
   // 2. The older per-application folder.
   auto id_dir = platform::identifier_dir(env, kAppIdentifier);
   if (!id_dir) return fail("Unable to resolve app data directory.");
@@ -83,6 +90,16 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   auto state = std::make_shared<DesktopState>(std::move(*db), *data_dir, cipher, tiktok_default(),
                                               YouTubeNativeState{});
   app.manage(state);
+  // 11. The splash window.
+  if (auto r = open_splashscreen(app, *data_dir); !r) return r;
+  // 12. The tray.
+  if (auto r = install_tray(app); !r) return fail(r.error());
+  // 13. Local server, dashboard watchdog and the start-up sync.
+  start_desktop_background_services(app);
+  // 14. The song-request AI worker joins here once song requests are part of
+  // the build.
+  // 15. The start-up thread swaps the splash for the dashboard.
+  spawn_detached([&app, t0] { run_startup_wait(app, t0); });
   return {};
 }
 
@@ -98,20 +115,61 @@ int run() {
   std::vector<platform::WindowSpec> windows;
   run_on_big_stack([&] { windows = configured_windows(); });
 
-  auto app = std::make_unique<platform::App>();
+  const auto env = platform::process_env();
+  // The app lives until the process ends: detached threads and tasks may
+  // still reach it while the process exits.
+  auto* app = new platform::App();
+
+  // Headless: every window operation, script, tray action and event goes to
+  // standard output, so what the program does can be seen from outside.
+  app->set_journal_observer([](const platform::Recorded& r) {
+    std::string line = r.op;
+    if (!r.label.empty()) line += " " + r.label;
+    if (!r.detail.empty()) line += " " + r.detail;
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+  });
+
+  // One running program per user and data folder: a second launch hands
+  // itself to the running one, which shows "main", and ends.
+  std::unique_ptr<platform::SingleInstance> instance;
+  if (auto data_dir = shared_app_data_dir(env)) {
+    auto socket_dir = platform::instance_socket_dir(env);
+    if (!socket_dir) fatal("error while running VELMO desktop app: " + socket_dir.error());
+    auto claimed = platform::claim_single_instance(
+        *socket_dir, *data_dir, {}, [app](std::vector<std::string> args, std::string cwd) {
+          app->post_main([app, args = std::move(args), cwd = std::move(cwd)] { on_second_launch(*app, args, cwd); });
+        });
+    if (!claimed) fatal("error while running VELMO desktop app: " + claimed.error());
+    if (!*claimed) return 0;
+    instance = std::move(*claimed);
+  }
+
+  app->set_url_opener(platform::open_with_system_handler);
+  app->set_window_event_hook(on_window_event);
+  app->set_command_handler(dispatch_command);
+  app->set_access_check([](const std::string& label, const std::string& page_url, const std::string& command) {
+    return access_allows(access_list(), label, page_url, command);
+  });
+
   for (const auto& spec : windows) {
     if (auto r = app->create_window(spec); !r) fatal("error while running VELMO desktop app: " + r.error());
   }
-  if (auto r = setup_app(*app, platform::process_env()); !r)
-    fatal("error while running VELMO desktop app: " + r.error().display());
+  if (auto r = setup_app(*app, env); !r) fatal("error while running VELMO desktop app: " + r.error().display());
 
-  std::thread([&app, sigs] {
+  std::thread([app, sigs] {
     int sig = 0;
     sigwait(&sigs, &sig);
     app->exit(0);
   }).detach();
 
-  return app->run();
+  const int code = app->run();
+  // Nothing is stopped or flushed on the way out: background threads keep
+  // running until the process ends.
+  instance.reset();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
 }
 
 }  // namespace velmo
