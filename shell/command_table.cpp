@@ -4,25 +4,28 @@
 #include "shell/dispatcher.h"
 #include "shell/external_url.h"
 #include "live/live_stats.h"
+#include "live/tiktok_connection.h"
 #include "live/tiktok_hotkey.h"
+#include "overlay_server/notif_sound.h"
+#include "overlay_server/theme_catalog.h"
 
 namespace velmo::commands {
 namespace {
 
 Outcome ready(App& app) {
   notify_dashboard_ready(app);
-  return Json(nullptr);
+  return Answer(nullptr);
 }
 
 Outcome heartbeat(App& app) {
   notify_dashboard_heartbeat(app);
-  return Json(nullptr);
+  return Answer(nullptr);
 }
 
 Outcome open_url(App& app, std::string url) {
   auto r = open_external_url(app, url);
   if (!r) return std::unexpected(r.error());
-  return Json(nullptr);
+  return Answer(nullptr);
 }
 
 CommandTable build() {
@@ -40,9 +43,10 @@ CommandTable build() {
       sync_command("notify_dashboard_heartbeat", heartbeat),
       sync_command("open_external_url", open_url, Text{"url"}),
       // Live session and feed.
-      task_command("connect_tiktok", not_available("connect_tiktok"), Text{"username"}),
-      sync_command("disconnect_tiktok", not_available("disconnect_tiktok")),
-      sync_command("get_tiktok_status", not_available("get_tiktok_status")),
+      task_command("connect_tiktok", [](App& app, std::string u) { return answer(connect_tiktok(app, u)); },
+                   Text{"username"}),
+      sync_command("disconnect_tiktok", [](App& app) { return answer(disconnect_tiktok(app)); }),
+      sync_command("get_tiktok_status", [](App& app) { return answer(get_tiktok_status(app)); }),
       sync_command("get_tiktok_messages", not_available("get_tiktok_messages"), OptInteger{"since"},
                    OptTextList{"events"}, OptText{"eventType"}, OptInteger{"limit"}, OptInteger{"offset"}),
       sync_command("get_tiktok_joins", not_available("get_tiktok_joins"), OptInteger{"since"}),
@@ -61,9 +65,14 @@ CommandTable build() {
                    OptText{"liveSessionId"}),
       // Local overlay server.
       sync_command("upload_asset", not_available("upload_asset"), UploadInput{"input"}),
-      sync_command("get_theme_catalog", not_available("get_theme_catalog")),
+      sync_command("get_theme_catalog",
+                   [](App& app) { return on_state(app, [](auto& s) { return get_theme_catalog(s); }); }),
       sync_command("get_local_domain_status", not_available("get_local_domain_status")),
-      task_command("play_notif_sound", not_available("play_notif_sound"), Text{"src"}, Number{"volume"}),
+      task_command("play_notif_sound",
+                   [](App& app, std::string src, double volume) {
+                     return on_state(app, [&](auto& s) { return play_notif_sound(s, src, volume); });
+                   },
+                   Text{"src"}, Number{"volume"}),
       // Dock.
       sync_command("open_dock_control", not_available("open_dock_control")),
       // Cloud.

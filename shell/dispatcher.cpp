@@ -7,8 +7,8 @@ namespace {
 
 void respond(const CommandCall& call, Outcome out) {
   if (!call.respond) return;
-  if (out) call.respond(true, std::move(*out));
-  else call.respond(false, Json(std::move(out.error())));
+  if (out) call.respond(true, out->dump(-1, ' ', false, Json::error_handler_t::replace));
+  else call.respond(false, Json(std::move(out.error())).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -21,8 +22,11 @@ namespace velmo::commands {
 using platform::App;
 using platform::CommandCall;
 
-// What a body gives: its answer, or the failure text the page is rejected with.
-using Outcome = std::expected<Json, std::string>;
+// What a body gives: its answer, or the failure text the page is rejected
+// with. Records keep their members in declaration order, objects built at run
+// time their sorted keys.
+using Answer = nlohmann::ordered_json;
+using Outcome = std::expected<Answer, std::string>;
 
 enum class Runs { Main, Task };
 
@@ -76,14 +80,18 @@ inline auto not_available(std::string name) {
   return [name](App&, auto&&...) -> Outcome { return std::unexpected("Command " + name + " is not available yet."); };
 }
 
-// Turning a body's result into an outcome.
-inline Outcome answer(DResult<Json> r) {
+// Turning a body's result into an outcome: a JSON value as it is, a record
+// through its to_json, nothing as null, a failure as its display text.
+template <class T>
+Outcome answer(DResult<T> r) {
   if (!r) return std::unexpected(r.error().display());
-  return std::move(*r);
-}
-inline Outcome answer_null(DResult<void> r) {
-  if (!r) return std::unexpected(r.error().display());
-  return Json(nullptr);
+  if constexpr (std::is_same_v<T, void>) {
+    return Answer(nullptr);
+  } else if constexpr (std::is_same_v<T, Json> || std::is_same_v<T, Answer>) {
+    return Answer(std::move(*r));
+  } else {
+    return Answer(to_json(*r));
+  }
 }
 
 // Runs `f` on the registered DesktopState and answers its result. The shell

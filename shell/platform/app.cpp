@@ -197,7 +197,7 @@ void App::invoke(CommandCall call) {
     check = access_check_;
   }
   if (!check || !check(call.window_label, call.page_url, call.name)) {
-    if (call.respond) call.respond(false, Json("Command " + call.name + " not allowed by ACL"));
+    if (call.respond) call.respond(false, Json("Command " + call.name + " not allowed by ACL").dump());
     return;
   }
   post_main([this, call = std::move(call)]() mutable {
@@ -209,7 +209,7 @@ void App::invoke(CommandCall call) {
     auto respond = call.respond;
     const auto name = call.name;
     if (!handler || !handler(*this, std::move(call))) {
-      if (respond) respond(false, Json("Command " + name + " not found"));
+      if (respond) respond(false, Json("Command " + name + " not found").dump());
     }
   });
 }

@@ -106,14 +106,15 @@ struct TrayEvent {
 };
 
 // A page's command: name, one JSON object of arguments, who called (window
-// label and the calling page's address), and the one-shot responder (ok +
-// JSON success body, or failure value).
+// label and the calling page's address), and the one-shot responder: ok and
+// the success body as JSON text, or not ok and the failure value as JSON text
+// (a JSON string with the failure's text).
 struct CommandCall {
   std::string name;
   Json args = Json::object();
   std::string window_label;
   std::string page_url;
-  std::function<void(bool ok, Json body)> respond;
+  std::function<void(bool ok, std::string json_text)> respond;
 };
 
 class App {

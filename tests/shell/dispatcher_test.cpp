@@ -60,7 +60,7 @@ CommandTable probe_table(Kind kind, Json* out) {
   CommandTable t;
   t.commands.emplace("probe", commands::sync_command("probe", [out](platform::App&, typename Kind::type v) -> Outcome {
                        *out = seen(v);
-                       return Json("ran");
+                       return commands::Answer("ran");
                      }, kind));
   return t;
 }
@@ -252,6 +252,38 @@ TEST_F(DispatcherTest, BodyFailuresAreAnsweredAsTheirText) {
   EXPECT_EQ(n->body, Json("Command later is not available yet."));
 }
 
+TEST_F(DispatcherTest, WiredBodiesAnswerThroughTheTable) {
+  auto status = call("get_tiktok_status", Json::object());
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->ok) << status->text;
+  EXPECT_EQ(status->body.value("status", ""), "disconnected");
+
+  auto catalog = call("get_theme_catalog", Json::object());
+  ASSERT_TRUE(catalog.has_value());
+  EXPECT_TRUE(catalog->ok) << catalog->text;
+  EXPECT_TRUE(catalog->text.starts_with(R"({"last_checked_at":0,)")) << catalog->text;
+}
+
+TEST_F(DispatcherTest, RecordsKeepTheirMemberOrderAndFailuresAreJsonStrings) {
+  CommandTable table;
+  table.commands.emplace("record", commands::sync_command("record", [](platform::App&) -> Outcome {
+                           commands::Answer a;
+                           a["zeta"] = 1;
+                           a["alpha"] = "é";
+                           return a;
+                         }));
+  table.commands.emplace("fails", commands::sync_command("fails", [](platform::App&) -> Outcome {
+                           return std::unexpected(std::string("Gagal \"x\""));
+                         }));
+  auto r = call(table, "record", Json::object());
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->text, R"({"zeta":1,"alpha":"é"})");
+  auto f = call(table, "fails", Json::object());
+  ASSERT_TRUE(f.has_value());
+  EXPECT_FALSE(f->ok);
+  EXPECT_EQ(f->text, R"("Gagal \"x\"")");
+}
+
 TEST_F(DispatcherTest, CallsOfOneAsynchronousCommandRunAtTheSameTime) {
   // Each call waits inside its body until the other one has started too; run
   // one after the other, neither would finish.
@@ -266,7 +298,7 @@ TEST_F(DispatcherTest, CallsOfOneAsynchronousCommandRunAtTheSameTime) {
                            cv.notify_all();
                            if (!cv.wait_for(lk, std::chrono::seconds(30), [&] { return started >= 2; }))
                              return std::unexpected(std::string("ran alone"));
-                           return Json("together");
+                           return commands::Answer("together");
                          }, commands::OptBool{"force"}));
   Answers answers;
   for (int i = 0; i < 2; ++i)

@@ -42,17 +42,18 @@ class ShellTest : public ::testing::Test {
 struct Answers {
   struct Answer {
     bool ok = false;
-    nlohmann::json body;
+    nlohmann::json body;  // the answer's JSON text, read
+    std::string text;     // as sent
     std::thread::id thread;
   };
   std::mutex m;
   std::condition_variable cv;
   std::vector<Answer> list;
 
-  std::function<void(bool, nlohmann::json)> responder() {
-    return [this](bool ok, nlohmann::json body) {
+  std::function<void(bool, std::string)> responder() {
+    return [this](bool ok, std::string text) {
       std::lock_guard lk(m);
-      list.push_back({ok, std::move(body), std::this_thread::get_id()});
+      list.push_back({ok, nlohmann::json::parse(text, nullptr, false), std::move(text), std::this_thread::get_id()});
       cv.notify_all();
     };
   }
