@@ -163,6 +163,7 @@ void App::tray_menu_click(const std::string& id) {
   {
     std::lock_guard lk(m_);
     f = on_tray_menu_;
+    record("tray_menu", "", id);
   }
   if (f) f(id);
 }
@@ -172,6 +173,11 @@ void App::tray_icon_event(const TrayEvent& e) {
   {
     std::lock_guard lk(m_);
     f = on_tray_icon_;
+    static constexpr const char* kinds[] = {"click", "double-click", "enter", "move", "leave"};
+    static constexpr const char* buttons[] = {"left", "right", "middle"};
+    record("tray_icon", "",
+           std::string(kinds[static_cast<int>(e.kind)]) + " " + buttons[static_cast<int>(e.button)] +
+               (e.state == ButtonState::Up ? " up" : " down"));
   }
   if (f) f(e);
 }

@@ -26,9 +26,11 @@ class WindowsTest : public ShellTest {
     ASSERT_TRUE(app->show("main").has_value());
     app->clear_journal();
   }
+  // The journal without the tray's own clicks.
   std::vector<std::string> journal_lines() const {
     std::vector<std::string> out;
-    for (const auto& r : app->journal()) out.push_back(r.op + " " + r.label + (r.detail.empty() ? "" : " " + r.detail));
+    for (const auto& r : app->journal())
+      if (!r.op.starts_with("tray_")) out.push_back(r.op + " " + r.label + (r.detail.empty() ? "" : " " + r.detail));
     return out;
   }
   const platform::TrayEvent left_up{platform::TrayEventKind::Click, platform::MouseButton::Left,
@@ -118,7 +120,10 @@ TEST_F(WindowsTest, TrayMenuAndIcon) {
                         platform::TrayEvent{K::Leave, B::Left, S::Up}})
     app->tray_icon_event(e);
   app->tray_menu_click("settings");
-  EXPECT_TRUE(app->journal().empty());
+  EXPECT_TRUE(journal_lines().empty());
+  EXPECT_EQ(ops("tray_icon").size(), 7u);
+  EXPECT_EQ(ops("tray_icon")[1].detail, "click right up");
+  EXPECT_EQ(ops("tray_menu").size(), 1u);
 
   app->tray_menu_click("show");
   EXPECT_EQ(journal_lines(), (std::vector<std::string>{"show main", "unminimize main", "focus main"}));
