@@ -61,4 +61,32 @@ DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(D
   return out;
 }
 
+DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(DesktopState& state, const std::string& ns,
+                                                                const std::string& key) {
+  auto db = state.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  auto st = Statement::prepare((*db)->get(), "SELECT payload FROM kv WHERE namespace = ?1 AND key = ?2");
+  if (!st) return fail(st.error());
+  st->bind(1, ns).bind(2, key);
+  auto row = st->step();
+  if (!row) return fail(row.error());
+  if (!*row) return std::optional<std::vector<std::uint8_t>>();
+  return std::optional<std::vector<std::uint8_t>>(st->column_blob(0));
+}
+
+DResult<bool> kv_insert_if_absent(DesktopState& state, const std::string& ns, const std::string& key,
+                                  const nlohmann::json& value) {
+  auto sealed = encrypt_json(state.cipher, value);
+  if (!sealed) return fail(sealed.error());
+  auto db = state.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  auto st = Statement::prepare((*db)->get(),
+                               "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
+                               "ON CONFLICT(namespace, key) DO NOTHING");
+  if (!st) return fail(st.error());
+  st->bind(1, ns).bind(2, key).bind(3, std::span<const std::uint8_t>(*sealed)).bind(4, now_ms());
+  if (auto r = st->run(); !r) return fail(r.error());
+  return sqlite3_changes((*db)->get()) > 0;
+}
+
 }  // namespace velmo

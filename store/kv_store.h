@@ -1,6 +1,7 @@
 #pragma once
 // The sealed key-value store over the table `kv`: every value a JSON document
 // sealed with the local key, addressed by namespace and key.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,5 +18,14 @@ DResult<void> kv_set(DesktopState& state, const std::string& ns, const std::stri
 DResult<void> kv_delete(DesktopState& state, const std::string& ns, const std::string& key);
 DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(DesktopState& state,
                                                                                const std::string& ns);
+
+// The sealed bytes of a row, unopened, or none when there is no row. Lets a
+// caller tell a row it cannot open apart from a lock or database failure.
+DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(DesktopState& state, const std::string& ns,
+                                                                const std::string& key);
+// Stores the value only when the pair has no row yet; true when it did. An
+// existing row, whatever it holds, is left as it is.
+DResult<bool> kv_insert_if_absent(DesktopState& state, const std::string& ns, const std::string& key,
+                                  const nlohmann::json& value);
 
 }  // namespace velmo

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <limits>
 #include <memory>
 
 namespace velmo {
@@ -30,6 +31,8 @@ DResult<std::vector<std::uint8_t>> encrypt_json(const Cipher& cipher, const nloh
     return fail(DesktopError::json(e.what()));
   }
 
+  // OpenSSL takes lengths as int; a text past that cannot be sealed in one go.
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return fail(DesktopError::crypto());
   Ctx ctx(EVP_CIPHER_CTX_new());
   if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceLen), nullptr) != 1 ||
@@ -55,6 +58,7 @@ DResult<nlohmann::json> decrypt_json(const Cipher& cipher, std::span<const std::
   if (sealed.size() < kNonceLen + kTagLen) return fail(DesktopError::crypto());
 
   const auto body = sealed.subspan(kNonceLen, sealed.size() - kNonceLen - kTagLen);
+  if (body.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return fail(DesktopError::crypto());
   std::vector<std::uint8_t> tag(sealed.end() - kTagLen, sealed.end());
   Ctx ctx(EVP_CIPHER_CTX_new());
   if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||

@@ -14,7 +14,7 @@ struct BuildSettings {
   std::string overlay_host_name = "velmo.localhost";  // the local overlay host name
   std::int64_t read_timeout_ms = 2000;  // each read of a request
   // Cloud, remote configuration, packages and AI service.
-  std::string cloud_base_url;
+  std::string cloud_base_url = "https://cloud.velmo.app";  // the maker's cloud API origin
   std::string package_public_key_hex;
   std::string ai_origin;
   // The live service's web site: the host of profile addresses that a user
