@@ -26,24 +26,45 @@ void adopt_dock_session_if_blank(TikTokNativeState& live, const DockSessionHint&
   if (hint.latest_seq > live.message_seq) live.message_seq = hint.latest_seq;
 }
 
+namespace {
+
+// True when the live session has no key yet (or the lock is broken, in which
+// case the entry is dropped anyway).
+bool live_session_key_blank(DesktopState& state) {
+  auto live = state.tiktok.try_lock();
+  return !live || trim((*live)->live_session_key).empty();
+}
+
+}  // namespace
+
 void push_tiktok_message_value(platform::App& app, std::uint64_t generation, const std::string& event_type,
                                const FeedUser* user, const std::string& message, nlohmann::json actions) {
   auto state = desktop_state(app);
   if (!state) return;
 
   // 1. The dock session to continue when the live session has no key yet.
-  const DockSessionHint hint = read_dock_session_hint(*state, now_ms(app.clock()));
+  // A key, once set, is never blanked again, so while one is set the reads
+  // are skipped; should the key be found blank under the lock without them,
+  // the lock is released, the reads are made and numbering starts over.
+  std::optional<DockSessionHint> hint;
+  if (live_session_key_blank(*state)) hint = read_dock_session_hint(*state, now_ms(app.clock()));
 
   // 2-10. Numbered and buffered under the lock.
   nlohmann::json entry;
   std::string session_key;
   std::int64_t seq = 0;
-  {
+  bool record_dock_session = false;
+  for (;;) {
     auto live = state->tiktok.try_lock();
     if (!live) return;
     auto& s = **live;
     if (!s.active || s.generation != generation) return;
-    adopt_dock_session_if_blank(s, hint);
+    if (!hint && trim(s.live_session_key).empty()) {
+      live.reset();
+      hint = read_dock_session_hint(*state, now_ms(app.clock()));
+      continue;
+    }
+    if (hint) adopt_dock_session_if_blank(s, *hint);
     const std::int64_t now = now_ms(app.clock());
     entry = tiktok_user_value(user, now);
     seq = ++s.message_seq;
@@ -55,13 +76,21 @@ void push_tiktok_message_value(platform::App& app, std::uint64_t generation, con
     s.last_message_at = now;
     s.message_count = s.message_seq;
     session_key = s.live_session_key;
+    record_dock_session = s.dock_session_recorded != session_key;
     push_bounded(s.messages, entry, kFeedBufferLimit);
     s.updated_at = now;
+    break;
   }
 
   // 11-14. Delivered after the lock; failures are ignored.
   (void)app.emit_all(kFeedMessageEvent, entry);
-  (void)write_active_dock_session_id(*state, session_key, "");
+  // The record is written when it does not name this session yet; rewriting
+  // the same session id and user name for every entry would only renew its
+  // time, which nothing reads, at the cost of a second commit per entry.
+  if (record_dock_session && write_active_dock_session_id(*state, session_key, "")) {
+    if (auto live = state->tiktok.try_lock(); live && (*live)->live_session_key == session_key)
+      (*live)->dock_session_recorded = session_key;
+  }
   (void)persist_dock_live_event(*state, session_key, seq, event_type, entry);
   offer_to_song_requests(app, entry);
 }

@@ -61,6 +61,7 @@ DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view 
     s.join_seq = 0;
     s.messages.clear();
     s.joins.clear();
+    s.dock_session_recorded.clear();
     s.updated_at = now(app);
     retired_connection = std::move(s.live_connection);
     status = s.status_value();

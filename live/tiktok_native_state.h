@@ -45,6 +45,11 @@ struct TikTokNativeState {
   // under the lock and drops it after releasing the lock.
   std::shared_ptr<void> live_connection;
 
+  // The live session key that feed entries last recorded as the active dock
+  // session (with an empty user name); while it is unchanged the record
+  // need not be written again for every entry. A connect forgets it.
+  std::string dock_session_recorded;
+
   // The initial record: status "disconnected", everything else empty or 0,
   // `updated_at` the given time.
   static TikTokNativeState make_default(std::int64_t now);

@@ -78,6 +78,7 @@ namespace {
 
 constexpr const char* kSchema = R"SQL(
 PRAGMA journal_mode = WAL;
+PRAGMA synchronous = NORMAL; -- with WAL: a program crash loses no commit, a power loss leaves a consistent file (bench/README.md)
 CREATE TABLE IF NOT EXISTS kv (
   namespace TEXT NOT NULL,
   key TEXT NOT NULL,

@@ -140,6 +140,8 @@ TEST_F(LiveEvents, FeedEntriesCarryTextsValuesAndNumbersInArrivalOrder) {
   EXPECT_EQ(s.last_message_at, kStart);
   EXPECT_EQ(status()["messageCount"], 12);
   EXPECT_EQ(read_active_dock_session_id(*state).value(), s.live_session_key);
+  // The entries recorded the session as the dock's, with an empty user name.
+  EXPECT_EQ((*kv_get(*state, "dock", "active_session"))->at("username"), "");
 }
 
 TEST_F(LiveEvents, JoinsAreNumberedApartBufferedAndSentButNotStored) {

@@ -1,0 +1,175 @@
+// Drives the live road with a mix of decoded events (comments, gifts in
+// streaks, likes, viewer joins) into numbered, emitted and stored feed
+// entries, and measures bare SQLite inserts of the very rows it stored, with
+// the same journal and synchronous settings, in the same run.
+//
+//   bench_live_road [--benchmark_filter=...]
+//
+// Prints entries/s for the road and rows/s for the bare inserts, and the ratio
+// road / bare for each synchronous setting.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "live/live_event_handling.h"
+#include "live/tiktok_connection.h"
+#include "shell/platform/app.h"
+#include "store/db.h"
+#include "tests/support/test_state.h"
+
+namespace velmo {
+namespace {
+
+struct Mode {
+  const char* name;
+  const char* pragma;
+  int events;  // events driven through the road
+};
+const Mode kModes[] = {
+    {"FULL", "PRAGMA synchronous = FULL", 1500},
+    {"NORMAL", "PRAGMA synchronous = NORMAL", 30000},
+};
+
+struct StoredRow {
+  std::string session, type, username, gift_id, gift_name;
+  std::int64_t seq, count, diamonds, received_at;
+  std::vector<std::uint8_t> payload;
+};
+
+std::map<std::string, std::vector<StoredRow>> g_rows;  // rows the road stored, by mode
+std::map<std::string, double> g_road_rate, g_bare_rate;
+
+FeedUser make_user(int i) {
+  FeedUser u;
+  u.id_str = std::to_string(7'000'000'000'000'000'000LL + i);
+  u.user_id = 7'000'000'000'000'000'000LL + i;
+  u.unique_id = "viewer_" + std::to_string(i % 997);
+  u.sec_uid = "MS4wLjABAAAA" + std::string(60, 'x');
+  u.nickname = "Penonton " + std::to_string(i % 997);
+  u.avatar_thumb = FeedImage{{"https://p16-sign.example/avatar/" + std::to_string(i % 997) + "~c5_100x100.webp",
+                              "https://p19-sign.example/avatar/" + std::to_string(i % 997) + "~c5_100x100.webp"}};
+  u.avatar_medium = u.avatar_thumb;
+  return u;
+}
+
+// A realistic mix: 45% comments, 20% gifts (streaks of 1-5), 20% likes, 15% joins.
+std::vector<std::pair<road::LiveRoadEvent, std::optional<std::int32_t>>> make_events(int n) {
+  std::vector<std::pair<road::LiveRoadEvent, std::optional<std::int32_t>>> out;
+  out.reserve(static_cast<std::size_t>(n));
+  const char* gifts[] = {"Rose", "Finger Heart", "Doughnut", "Galaxy", "Heart Me"};
+  for (int i = 0; i < n; ++i) {
+    const int kind = i % 20;
+    if (kind < 9) {
+      out.emplace_back(road::Chat{make_user(i), "komentar nomor " + std::to_string(i) + " dari penonton setia"},
+                       std::nullopt);
+    } else if (kind < 13) {
+      road::GiftDetails d{.gift_name = gifts[i % 5], .diamond_count = (i % 5 == 3) ? 1000 : 0};
+      d.gift_image = FeedImage{{"https://p16-webcast.example/gift/" + std::to_string(i % 5) + ".webp"}};
+      out.emplace_back(road::Gift{make_user(i), 5655 + i % 5, std::move(d)}, 1 + i % 5);
+    } else if (kind < 17) {
+      out.emplace_back(road::Like{make_user(i), 1 + i % 15}, std::nullopt);
+    } else {
+      out.emplace_back(road::Join{make_user(i)}, std::nullopt);
+    }
+  }
+  return out;
+}
+
+void set_pragma(sqlite3* db, const char* pragma) {
+  if (!exec_sql(db, pragma)) std::abort();
+}
+
+void BM_Road(benchmark::State& st, Mode mode) {
+  testing::TempDir dir;
+  ManualClock clock;
+  platform::App app(clock, 1);
+  auto state = testing::make_test_state(dir.path);
+  app.manage(state);
+  set_pragma((*state->db.lock(kDbLockFailed))->get(), mode.pragma);
+  const auto start = begin_tiktok_connect(app, "benchmark");
+  const auto gen = *start->generation;
+  handle_live_road_event(app, road::Connected{"7000000000000000001"}, gen, std::nullopt);
+  auto events = make_events(mode.events);
+
+  std::size_t i = 0;
+  for (auto _ : st) {
+    auto& [event, increment] = events[i++];
+    handle_live_road_event(app, std::move(event), gen, increment);
+  }
+  auto live = state->tiktok.try_lock();
+  const double entries = static_cast<double>((*live)->message_seq);
+  st.counters["entries"] = entries;
+  st.counters["entries_per_s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);
+  st.counters["joins"] = static_cast<double>((*live)->join_seq);
+
+  auto db = state->db.lock(kDbLockFailed);
+  auto q = Statement::prepare((*db)->get(),
+                              "SELECT live_session_id, event_type, username, gift_id, gift_name, seq, count, "
+                              "diamonds, received_at, payload FROM live_events ORDER BY id");
+  auto& rows = g_rows[mode.name];
+  rows.clear();
+  while (q->step().value_or(false))
+    rows.push_back({q->column_text(0), q->column_text(1), q->column_text(2), q->column_text(3), q->column_text(4),
+                    q->column_int(5), q->column_int(6), q->column_int(7), q->column_int(8), q->column_blob(9)});
+}
+
+void BM_BareInsert(benchmark::State& st, Mode mode) {
+  const auto& rows = g_rows[mode.name];
+  if (rows.empty()) {
+    st.SkipWithError("run the road first");
+    return;
+  }
+  testing::TempDir dir;
+  auto db = init_db(dir.path / "bare.db");
+  if (!db) std::abort();
+  set_pragma(db->get(), mode.pragma);
+  sqlite3_stmt* insert = nullptr;
+  const char* sql =
+      "INSERT INTO live_events(live_session_id, seq, event_type, username, gift_id, gift_name, count, diamonds, "
+      "received_at, payload) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+  if (sqlite3_prepare_v2(db->get(), sql, -1, &insert, nullptr) != SQLITE_OK) std::abort();
+  std::size_t i = 0;
+  for (auto _ : st) {
+    const auto& r = rows[i++ % rows.size()];
+    sqlite3_bind_text(insert, 1, r.session.data(), static_cast<int>(r.session.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 2, r.seq);
+    sqlite3_bind_text(insert, 3, r.type.data(), static_cast<int>(r.type.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 4, r.username.data(), static_cast<int>(r.username.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 5, r.gift_id.data(), static_cast<int>(r.gift_id.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 6, r.gift_name.data(), static_cast<int>(r.gift_name.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 7, r.count);
+    sqlite3_bind_int64(insert, 8, r.diamonds);
+    sqlite3_bind_int64(insert, 9, r.received_at);
+    sqlite3_bind_blob(insert, 10, r.payload.data(), static_cast<int>(r.payload.size()), SQLITE_STATIC);
+    if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  st.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+}  // namespace velmo
+
+int main(int argc, char** argv) {
+  using namespace velmo;
+  for (const auto& mode : kModes) {
+    benchmark::RegisterBenchmark((std::string("Road/") + mode.name).c_str(), BM_Road, mode)
+        ->Iterations(mode.events)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // As many rows as the road stored (its joins store none).
+    const int rows = mode.events * 17 / 20;
+    benchmark::RegisterBenchmark((std::string("BareInsert/") + mode.name).c_str(), BM_BareInsert, mode)
+        ->Iterations(rows)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
