@@ -3,6 +3,9 @@
 #include "shell/dashboard_liveness.h"
 #include "shell/dispatcher.h"
 #include "shell/external_url.h"
+#include "shell/settings_status.h"
+#include "store/app_state.h"
+#include "store/preferences.h"
 #include "live/live_stats.h"
 #include "live/tiktok_connection.h"
 #include "live/tiktok_hotkey.h"
@@ -31,13 +34,28 @@ Outcome open_url(App& app, std::string url) {
 CommandTable build() {
   std::vector<Command> list = {
       // App state, preferences and settings status.
-      sync_command("get_app_state", not_available("get_app_state"), OptText{"sessionId"}),
-      sync_command("save_app_state", not_available("save_app_state"), OptText{"sessionId"}, Value{"stateValue"}),
-      sync_command("get_preference", not_available("get_preference"), Text{"namespace"}, Text{"key"}),
-      sync_command("set_preference", not_available("set_preference"), Text{"namespace"}, Text{"key"},
-                   Value{"value"}),
-      sync_command("delete_preference", not_available("delete_preference"), Text{"namespace"}, Text{"key"}),
-      sync_command("get_settings_status", not_available("get_settings_status"), OptText{"sessionId"}),
+      sync_command("get_app_state",
+                   [](App& app, std::optional<std::string> sid) { return on_state(app, [&](auto& s) { return get_app_state(s, sid); }); },
+                   OptText{"sessionId"}),
+      sync_command("save_app_state",
+                   [](App& app, std::optional<std::string> sid, Json doc) {
+                     return on_state(app, [&](auto& s) { return save_app_state(s, sid, doc); });
+                   },
+                   OptText{"sessionId"}, Value{"stateValue"}),
+      sync_command("get_preference",
+                   [](App& app, std::string ns, std::string key) { return on_state(app, [&](auto& s) { return get_preference(s, ns, key); }); },
+                   Text{"namespace"}, Text{"key"}),
+      sync_command("set_preference",
+                   [](App& app, std::string ns, std::string key, Json value) {
+                     return on_state(app, [&](auto& s) { return set_preference(s, ns, key, value); });
+                   },
+                   Text{"namespace"}, Text{"key"}, Value{"value"}),
+      sync_command("delete_preference",
+                   [](App& app, std::string ns, std::string key) { return on_state(app, [&](auto& s) { return delete_preference(s, ns, key); }); },
+                   Text{"namespace"}, Text{"key"}),
+      sync_command("get_settings_status",
+                   [](App& app, std::optional<std::string> sid) { return on_state(app, [&](auto& s) { return get_settings_status(s, sid); }); },
+                   OptText{"sessionId"}),
       // Dashboard liveness and links.
       sync_command("notify_dashboard_ready", ready),
       sync_command("notify_dashboard_heartbeat", heartbeat),

@@ -264,6 +264,42 @@ TEST_F(DispatcherTest, WiredBodiesAnswerThroughTheTable) {
   EXPECT_TRUE(catalog->text.starts_with(R"({"last_checked_at":0,)")) << catalog->text;
 }
 
+TEST_F(DispatcherTest, AppStateArgumentsReachTheBodyAsGiven) {
+  auto saved = call("save_app_state", Json{{"sessionId", "s1"}, {"stateValue", {{"a", 1}}}});
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_TRUE(saved->ok) << saved->text;
+  EXPECT_EQ(saved->body, (Json{{"a", 1}}));
+  auto read = call("get_app_state", Json{{"sessionId", "s1"}, {"unused", true}});
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->body, (Json{{"a", 1}}));
+
+  // Refused before the body: nothing is stored.
+  auto refused = call("save_app_state", Json{{"sessionId", "s2"}});
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_FALSE(refused->ok);
+  auto other = call("get_app_state", Json{{"sessionId", "s2"}});
+  ASSERT_TRUE(other.has_value());
+  EXPECT_TRUE(other->ok);
+  EXPECT_FALSE(other->body.contains("a"));
+
+  // Null is a value for the document and "no session id" for the session.
+  auto null_doc = call("save_app_state", Json{{"stateValue", nullptr}});
+  ASSERT_TRUE(null_doc.has_value());
+  EXPECT_TRUE(null_doc->ok) << null_doc->text;
+  EXPECT_EQ(null_doc->body, Json(nullptr));
+  for (const auto& args : {Json::object(), Json{{"sessionId", nullptr}}, Json{{"sessionId", "default"}}}) {
+    auto def = call("get_app_state", args);
+    ASSERT_TRUE(def.has_value());
+    EXPECT_EQ(def->body, Json(nullptr)) << args;
+  }
+
+  state->db.mark_broken();
+  auto pref = call("get_preference", Json{{"namespace", "ui"}, {"key", "language"}});
+  ASSERT_TRUE(pref.has_value());
+  EXPECT_FALSE(pref->ok);
+  EXPECT_EQ(pref->body, Json("Database lock failed."));
+}
+
 TEST_F(DispatcherTest, RecordsKeepTheirMemberOrderAndFailuresAreJsonStrings) {
   CommandTable table;
   table.commands.emplace("record", commands::sync_command("record", [](platform::App&) -> Outcome {
