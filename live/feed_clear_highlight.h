@@ -1,0 +1,28 @@
+#pragma once
+// Two operations the user starts on the live feed: emptying it (memory and
+// the current session's stored rows) and putting one entry on the
+// featured-chat overlay as a numbered highlight copy.
+#include <cstdint>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/platform/app.h"
+#include "store/desktop_error.h"
+
+namespace velmo {
+
+// Empties both buffers and their counters, raises clearSeq and deletes the
+// session's stored rows and totals (one transaction). Answers
+// {"clearSeq", "latestSeq": 0, "ok": true}.
+DResult<nlohmann::json> clear_tiktok_messages(platform::App& app);
+
+// Appends a copy of the buffered entry numbered `seq` (or of `message` when
+// no such entry is buffered) under the next feed number, marked for the
+// "chat-highlight" overlay. Answers {"latestSeq", "ok": true}, or
+// {"error": "message-not-found", "latestSeq", "ok": false} when there is
+// nothing to copy.
+DResult<nlohmann::json> highlight_tiktok_message(platform::App& app, std::int64_t seq,
+                                                 const std::optional<nlohmann::json>& message);
+
+}  // namespace velmo

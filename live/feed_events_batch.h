@@ -1,0 +1,29 @@
+#pragma once
+// One poll for both feeds: the join and feed queries answered together, with
+// their arguments read from a local request's query parameters.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/platform/app.h"
+#include "store/desktop_error.h"
+
+namespace velmo {
+
+// The decoded value of the first query parameter of a name, or nothing. The
+// local server passes its own query reader, so this layer needs no HTTP code.
+using QueryValueLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// {"eventTotals", "joinClearSeq", "joins", "latestJoinSeq",
+// "latestMessageSeq", "messageClearSeq", "messages", "ok", "status"}. A kind
+// not asked for in "types" contributes an empty stand-by answer.
+DResult<nlohmann::json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup& query_value);
+
+// A query parameter read as a signed 64-bit decimal integer with an optional
+// leading "+" or "-"; nothing when it does not read.
+std::optional<std::int64_t> parse_query_i64(std::string_view text);
+
+}  // namespace velmo

@@ -1,0 +1,22 @@
+#pragma once
+// Made-up feed entries (and, for some overlays, a join) from a test viewer,
+// so the user can try an overlay without a live stream. They are numbered
+// and buffered like live entries and stored in the dock feed, but are not
+// sent to the windows or offered to song requests.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/platform/app.h"
+#include "store/desktop_error.h"
+
+namespace velmo {
+
+// `target` names the overlay the test is for ("chat-box" when blank);
+// `options` may choose the event type and gift, like and diamond values.
+// Answers {"eventType", "events": 1, "latestJoinSeq", "latestSeq", "ok": true, "target"}.
+DResult<nlohmann::json> push_tiktok_test_event(platform::App& app, const std::string& target,
+                                               const std::optional<nlohmann::json>& options);
+
+}  // namespace velmo
