@@ -98,7 +98,9 @@ TEST_F(FeedClearTest, BlankSessionKeyClearsTheActiveDockSession) {
     exec("DELETE FROM kv");
     store_rows("default-dock-session", {entry(1, "gift")});
     store_rows("dock-3", {entry(1, "gift")});
-    if (!c.active.empty()) ASSERT_TRUE(write_active_dock_session_id(*state, c.active, "").has_value());
+    if (!c.active.empty()) {
+      ASSERT_TRUE(write_active_dock_session_id(*state, c.active, "").has_value());
+    }
     fill_live(" ");
     ASSERT_TRUE(clear_tiktok_messages(app).has_value());
     EXPECT_EQ(rows(c.cleared), 0);
