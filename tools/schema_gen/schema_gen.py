@@ -343,6 +343,7 @@ def gen_api_source(messages):
     encodable = [m for m in messages if m.encode]
     o = [BANNER, '#include <algorithm>', '#include <array>', '#include <utility>', '',
          '#include "harbex_live/schema/gen/api.h"', '#include "harbex_live/schema/gen/merge.h"',
+         '#include "harbex_live/schema/gen/visit_fields.h"',
          '#include "harbex_live/schema/wire_writer.h"', '', 'namespace harbex_live::schema {', '',
          'template <class T>', '  requires is_decodable_v<T>',
          'DecodeResult<T> decode(std::span<const std::uint8_t> bytes) {',
@@ -381,14 +382,25 @@ def gen_api_source(messages):
         o.append('    case MessageKind::%s: return decode_as<%s>(bytes);' % (m.name, m.name))
     o += ['  }', '  return std::unexpected(DecodeError{"unknown message kind", {}});', '}', '']
     for m in encodable:
+        o.append('std::vector<std::uint8_t> encode_to_vec(const %s& message) { return wire::encode(message); }'
+                 % m.name)
+        o.append('')
+    o.append('}  // namespace harbex_live::schema')
+    return '\n'.join(o) + '\n'
+
+
+def gen_visit_fields(messages):
+    o = [BANNER, '#pragma once',
+         '// visit_fields(record, f) calls f(tag, field) for every field of a record in',
+         '// ascending tag order: the field list a writer walks.',
+         '#include "harbex_live/schema/gen/records.h"', '', 'namespace harbex_live::schema {', '']
+    for m in messages:
+        unused = '[[maybe_unused]] ' if not m.fields else ''
         o.append('template <class F>')
-        o.append('void visit_fields(const %s& m, F& f) {' % m.name)
+        o.append('void visit_fields(%sconst %s& m, %sF& f) {' % (unused, m.name, unused))
         for fld in sorted(m.fields, key=lambda x: x.tag):
             o.append('  f(%d, m.%s);' % (fld.tag, fld.member))
         o.append('}')
-        o.append('')
-        o.append('std::vector<std::uint8_t> encode_to_vec(const %s& message) { return wire::encode(message); }'
-                 % m.name)
         o.append('')
     o.append('}  // namespace harbex_live::schema')
     return '\n'.join(o) + '\n'
@@ -467,6 +479,7 @@ def main():
     write_file(os.path.join(out, 'api.h'), gen_api_header(messages))
     write_file(os.path.join(out, 'api.cpp'), gen_api_source(messages))
     write_file(os.path.join(out, 'by_name.cpp'), gen_by_name(messages))
+    write_file(os.path.join(out, 'visit_fields.h'), gen_visit_fields(messages))
     for module in sorted({m.module for m in messages}):
         write_file(os.path.join(out, 'read_%s.cpp' % module), gen_readers(messages, module))
     return 0
