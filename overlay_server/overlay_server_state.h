@@ -8,17 +8,19 @@ namespace velmo {
 
 struct OverlayServerState {
   bool running = false;
-  std::string last_error;
+  std::string last_error;  // the last bind or accept error text; empty while none
 };
 
+// One client, keyed by method, route, peer IP and user agent.
 struct RuntimeClientRecord {
   std::string method;
   std::string route;
-  std::string query;
-  std::string user_agent;
-  std::string remote_addr;
-  std::int64_t first_seen_at = 0;
-  std::int64_t last_seen_at = 0;
+  std::string query;        // masked query of the latest request
+  std::string user_agent;   // cut to 160 characters, "unknown" when absent
+  std::string remote_addr;  // IP:port of the latest request
+  std::string local_addr;   // IP:port of the latest request
+  std::int64_t first_seen_ms = 0;
+  std::int64_t last_seen_ms = 0;
   std::int64_t request_count = 0;
 };
 

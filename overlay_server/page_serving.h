@@ -1,0 +1,25 @@
+#pragma once
+// Serving the embedded pages to browser sources: a request path names a file
+// of the page table, tried as the name itself when it has an extension, else
+// as name + ".html", name + "/index.html" and the name; a path that names no
+// file gets the root page, and 404 "asset-not-found" only when even that is
+// missing. A client that accepts Brotli gets the stored bytes as they are.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "overlay_server/local_http.h"
+#include "tools/embed_pages/embedded_pages.h"
+
+namespace velmo {
+
+// The file names to try for a decoded request path, in order.
+std::vector<std::string> page_candidates(std::string_view path);
+
+// Whether an Accept-Encoding value accepts "br".
+bool accepts_brotli(std::string_view accept_encoding);
+
+// The page reply for a request that is not an API route.
+LocalHttpResponse embedded_page_response(const EmbeddedPageTable& table, const LocalHttpRequest& request);
+
+}  // namespace velmo

@@ -1,0 +1,66 @@
+#pragma once
+// The local overlay server: a loopback HTTP/1.1 server that serves the
+// embedded pages, the JSON API under "/api/" and the overlay package pages to
+// OBS browser sources and the program's own pages. One thread accepts; each
+// connection gets a thread of its own that reads one request, answers it and
+// closes. At most 48 connections are served at once; the next one is told
+// 503 {"error":"overlay-server-busy"} at once.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "overlay_server/local_http.h"
+#include "shell/platform/app.h"
+#include "store/desktop_error.h"
+#include "tools/embed_pages/embedded_pages.h"
+
+namespace velmo {
+
+struct OverlayServerConfig {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 18991;  // 0 picks a free port (tests)
+  std::string overlay_host_name;
+  std::string window_page_origin;
+  std::chrono::milliseconds read_timeout{2000};       // each read of a request
+  std::chrono::milliseconds request_deadline{10000};  // the whole request
+  std::chrono::milliseconds send_timeout{10000};      // the whole reply
+  std::int64_t max_connections = 48;
+  const EmbeddedPageTable* pages = nullptr;  // nullptr: the program's own table
+  // The overlay package shell page for GET "/overlay/package/..."; nothing
+  // when it does not handle the request.
+  std::function<std::optional<LocalHttpResponse>(platform::App&, const LocalHttpRequest&)> package_shell;
+};
+
+// The configuration of this build (port, host name, read time-out).
+OverlayServerConfig overlay_server_config();
+
+// Starts the server thread and returns at once; the server runs for the rest
+// of the process. Fails with "failed to spawn thread" only.
+DResult<void> start_overlay_http_server(platform::App& app);
+DResult<void> start_overlay_http_server(platform::App& app, OverlayServerConfig config);
+
+struct OverlayServerContext;
+
+// A server that can be stopped again (tests and benchmarks). Stopping closes
+// the listener and waits for every connection thread to finish.
+class OverlayServerHandle {
+ public:
+  explicit OverlayServerHandle(std::shared_ptr<OverlayServerContext> ctx);
+  ~OverlayServerHandle();
+  OverlayServerHandle(const OverlayServerHandle&) = delete;
+  OverlayServerHandle& operator=(const OverlayServerHandle&) = delete;
+  // The bound port once listening, or nothing when binding failed.
+  std::optional<std::uint16_t> wait_listening();
+  void stop();
+
+ private:
+  std::shared_ptr<OverlayServerContext> ctx_;
+};
+
+DResult<std::unique_ptr<OverlayServerHandle>> run_overlay_server(platform::App& app, OverlayServerConfig config);
+
+}  // namespace velmo
