@@ -10,10 +10,12 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "overlay_server/local_api.h"
 #include "overlay_server/page_serving.h"
@@ -45,9 +47,17 @@ struct OverlayServerContext {
   std::thread thread;      // only for a server that can be stopped
   std::promise<std::optional<std::uint16_t>> listening;
   std::shared_future<std::optional<std::uint16_t>> listening_result = listening.get_future().share();
+  // Connection threads. Each serves one connection at a time, from its
+  // acceptance to its close; a thread that is done waits for the next one
+  // instead of ending, because a newly made thread is scheduled late on a
+  // busy machine while a waiting one is woken at once.
   std::mutex m;
-  std::condition_variable cv;
-  int in_flight = 0;  // connection threads not yet finished
+  std::condition_variable work_cv;  // a connection queued, or stopping
+  std::condition_variable done_cv;  // a thread ended (stop waits for all)
+  std::deque<std::pair<int, sockaddr_in>> queue;
+  int idle = 0;     // waiting threads not yet promised a queued connection
+  int threads = 0;  // connection threads alive
+  bool stopping = false;
 };
 
 namespace {
@@ -155,11 +165,36 @@ void handle_local_http_connection(OverlayServerContext& ctx, int fd, const socka
   send(*reply, allow_origin);
 }
 
-void connection_finished(const Ctx& ctx) {
-  ctx->active->fetch_sub(1);
-  std::lock_guard lk(ctx->m);
-  --ctx->in_flight;
-  ctx->cv.notify_all();
+void serve_one(OverlayServerContext& ctx, int fd, const sockaddr_in& peer) {
+  try {
+    handle_local_http_connection(ctx, fd, peer);
+  } catch (...) {
+    // A failing route must not take the server down; the peer sees the
+    // connection close without a reply.
+  }
+  close_connection(fd);
+}
+
+// A connection thread: serves its first connection, then each one handed to
+// it, until the server stops.
+void connection_thread(const Ctx& ctx, int fd, sockaddr_in peer) {
+  while (true) {
+    serve_one(*ctx, fd, peer);
+    std::unique_lock lk(ctx->m);
+    ++ctx->idle;
+    // The place is given back only once this thread can take the next
+    // connection, so threads never outnumber the places.
+    ctx->active->fetch_sub(1);
+    ctx->work_cv.wait(lk, [&] { return !ctx->queue.empty() || ctx->stopping; });
+    if (ctx->queue.empty()) {
+      --ctx->idle;
+      --ctx->threads;
+      ctx->done_cv.notify_all();
+      return;
+    }
+    std::tie(fd, peer) = ctx->queue.front();
+    ctx->queue.pop_front();
+  }
 }
 
 void serve_accepted(const Ctx& ctx, int fd, const sockaddr_in& peer) {
@@ -170,21 +205,22 @@ void serve_accepted(const Ctx& ctx, int fd, const sockaddr_in& peer) {
   }
   {
     std::lock_guard lk(ctx->m);
-    ++ctx->in_flight;
+    if (ctx->idle > 0) {
+      --ctx->idle;
+      ctx->queue.emplace_back(fd, peer);
+      ctx->work_cv.notify_one();
+      return;
+    }
+    ++ctx->threads;
   }
   try {
-    std::thread([ctx, fd, peer] {
-      try {
-        handle_local_http_connection(*ctx, fd, peer);
-      } catch (...) {
-        // A failing route must not take the server down; the peer sees the
-        // connection close without a reply.
-      }
-      close_connection(fd);
-      connection_finished(ctx);
-    }).detach();
+    std::thread(connection_thread, ctx, fd, peer).detach();
   } catch (const std::system_error&) {
-    connection_finished(ctx);
+    {
+      std::lock_guard lk(ctx->m);
+      --ctx->threads;
+    }
+    ctx->active->fetch_sub(1);
     refuse_busy(fd);
   }
 }
@@ -305,7 +341,9 @@ void OverlayServerHandle::stop() {
   [[maybe_unused]] const auto n = ::write(ctx_->wake[1], &byte, 1);
   ctx_->thread.join();
   std::unique_lock lk(ctx_->m);
-  ctx_->cv.wait(lk, [&] { return ctx_->in_flight == 0; });
+  ctx_->stopping = true;
+  ctx_->work_cv.notify_all();
+  ctx_->done_cv.wait(lk, [&] { return ctx_->threads == 0; });
 }
 
 DResult<std::unique_ptr<OverlayServerHandle>> run_overlay_server(platform::App& app, OverlayServerConfig config) {
