@@ -54,7 +54,7 @@ class ServerTest : public ::testing::Test {
     OverlayServerConfig c;
     c.port = 0;
     c.overlay_host_name = "overlay.test";
-    c.window_page_origin = "velmo://localhost";
+    c.window_page_origin = platform::kAppPageOrigin;
     c.pages = &testing::fixture_pages();
     return c;
   }
@@ -204,7 +204,7 @@ TEST_F(ServerTest, OriginMustBeOneOfOurOwn) {
   const std::string p = std::to_string(port);
   const std::pair<std::string, bool> cases[] = {
       {"http://127.0.0.1:" + p, true},   {"http://localhost:" + p, true}, {"http://overlay.test:" + p, true},
-      {"velmo://localhost", true},       {"http://evil.example", false},  {"null", false},
+      {"velmo://app", true},         {"velmo://localhost", false},       {"http://evil.example", false},  {"null", false},
       {"http://127.0.0.1:" + p + "0", false}, {"https://127.0.0.1:" + p, false},
   };
   for (const auto& [origin, ok] : cases) {
