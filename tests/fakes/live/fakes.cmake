@@ -1,0 +1,9 @@
+# Loopback stand-ins for the live service (web front, push server, test CA).
+# Included by the live client's tests and its benchmark.
+if(NOT TARGET velmo_fakes_live)
+  add_library(velmo_fakes_live STATIC
+    ${CMAKE_SOURCE_DIR}/tests/fakes/live/test_ca.cpp
+    ${CMAKE_SOURCE_DIR}/tests/fakes/live/web_front.cpp
+    ${CMAKE_SOURCE_DIR}/tests/fakes/live/push_server.cpp)
+  target_link_libraries(velmo_fakes_live PUBLIC Boost::headers OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+endif()
