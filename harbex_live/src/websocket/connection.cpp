@@ -237,7 +237,10 @@ asio::awaitable<boost::system::error_code> connect_tcp(tcp::socket& socket, cons
                                                        std::uint16_t port, const LiveServiceSettings& service) {
   auto [to_host, to_port] = redirected(host, port, service);
   tcp::resolver resolver(socket.get_executor());
-  auto [rec, results] = co_await resolver.async_resolve(to_host, std::to_string(to_port), kNoThrow);
+  // Named, not temporaries inside the co_await expression: g++ 12 destroys
+  // such temporaries twice.
+  const std::string service_name = std::to_string(to_port);
+  auto [rec, results] = co_await resolver.async_resolve(to_host, service_name, kNoThrow);
   if (rec) co_return rec;
   if (results.empty()) co_return asio::error::host_not_found;
   auto [cec, endpoint] = co_await asio::async_connect(socket, results, kNoThrow);
@@ -249,7 +252,8 @@ asio::awaitable<LiveResult<void>> connect_proxy_tunnel(tcp::socket& socket, cons
                                                        const LiveServiceSettings& service) {
   auto [to_host, to_port] = redirected(proxy_host, proxy_port, service);
   tcp::resolver resolver(socket.get_executor());
-  auto [rec, results] = co_await resolver.async_resolve(to_host, std::to_string(to_port), kNoThrow);
+  const std::string service_name = std::to_string(to_port);
+  auto [rec, results] = co_await resolver.async_resolve(to_host, service_name, kNoThrow);
   if (rec) co_return std::unexpected(TikTokLiveError::io(rec));
   if (results.empty()) co_return std::unexpected(TikTokLiveError::io_text("could not resolve to any address"));
   auto [cec, endpoint] = co_await asio::async_connect(socket, results, kNoThrow);

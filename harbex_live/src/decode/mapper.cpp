@@ -1,0 +1,153 @@
+#include "harbex_live/src/decode/mapper.h"
+
+#include <string>
+#include <type_traits>
+
+#include "harbex_live/src/diag.h"
+
+namespace harbex_live {
+
+namespace {
+
+namespace sc = schema;
+using E = TikTokLiveEvent;
+
+// The event kind of a message type that gives one event.
+template <class M>
+struct SingleEvent;
+#define HARBEX_LIVE_SINGLE(kind, type) \
+  template <>                          \
+  struct SingleEvent<sc::type> {       \
+    using Type = E::kind;              \
+  };
+#define HARBEX_LIVE_SINGLE_EVENTS(X)                                  \
+  X(Chat, WebcastChatMessage)                                         \
+  X(Gift, WebcastGiftMessage)                                         \
+  X(Like, WebcastLikeMessage)                                         \
+  X(RoomUserSeq, WebcastRoomUserSeqMessage)                           \
+  X(LiveIntro, WebcastLiveIntroMessage)                               \
+  X(Room, WebcastRoomMessage)                                         \
+  X(Caption, WebcastCaptionMessage)                                   \
+  X(GoalUpdate, WebcastGoalUpdateMessage)                             \
+  X(ImDelete, WebcastImDeleteMessage)                                 \
+  X(RankUpdate, WebcastRankUpdateMessage)                             \
+  X(Poll, WebcastPollMessage)                                         \
+  X(Envelope, WebcastEnvelopeMessage)                                 \
+  X(RoomPin, WebcastRoomPinMessage)                                   \
+  X(UnauthorizedMember, WebcastUnauthorizedMemberMessage)             \
+  X(LinkMicMethod, WebcastLinkMicMethod)                              \
+  X(LinkMicBattle, WebcastLinkMicBattle)                              \
+  X(LinkMicArmies, WebcastLinkMicArmies)                              \
+  X(Link, WebcastLinkMessage)                                         \
+  X(LinkLayer, WebcastLinkLayerMessage)                               \
+  X(LinkMicLayoutState, WebcastLinkMicLayoutStateMessage)             \
+  X(GiftPanelUpdate, WebcastGiftPanelUpdateMessage)                   \
+  X(InRoomBanner, WebcastInRoomBannerMessage)                         \
+  X(Guide, WebcastGuideMessage)                                       \
+  X(EmoteChat, WebcastEmoteChatMessage)                               \
+  X(QuestionNew, WebcastQuestionNewMessage)                           \
+  X(SubNotify, WebcastSubNotifyMessage)                               \
+  X(Barrage, WebcastBarrageMessage)                                   \
+  X(HourlyRank, WebcastHourlyRankMessage)                             \
+  X(MsgDetect, WebcastMsgDetectMessage)                               \
+  X(LinkMicFanTicketMethod, WebcastLinkMicFanTicketMethod)            \
+  X(RoomVerify, WebcastRoomVerifyMessage)                             \
+  X(OecLiveShopping, WebcastOecLiveShoppingMessage)                   \
+  X(GiftBroadcast, WebcastGiftBroadcastMessage)                       \
+  X(RankText, WebcastRankTextMessage)                                 \
+  X(GiftDynamicRestriction, WebcastGiftDynamicRestrictionMessage)     \
+  X(ViewerPicksUpdate, WebcastViewerPicksUpdateMessage)               \
+  X(System, WebcastSystemMessage)                                     \
+  X(LiveGameIntro, WebcastLiveGameIntroMessage)                       \
+  X(AccessControl, WebcastAccessControlMessage)                       \
+  X(AccessRecall, WebcastAccessRecallMessage)                         \
+  X(AlertBoxAuditResult, WebcastAlertBoxAuditResultMessage)           \
+  X(BindingGift, WebcastBindingGiftMessage)                           \
+  X(BoostCard, WebcastBoostCardMessage)                               \
+  X(Bottom, WebcastBottomMessage)                                     \
+  X(GameRankNotify, WebcastGameRankNotifyMessage)                     \
+  X(GiftPrompt, WebcastGiftPromptMessage)                             \
+  X(LinkState, WebcastLinkStateMessage)                               \
+  X(LinkMicBattlePunishFinish, WebcastLinkMicBattlePunishFinish)      \
+  X(LinkmicBattleTask, WebcastLinkmicBattleTaskMessage)               \
+  X(MarqueeAnnouncement, WebcastMarqueeAnnouncementMessage)           \
+  X(Notice, WebcastNoticeMessage)                                     \
+  X(Notify, WebcastNotifyMessage)                                     \
+  X(PartnershipDropsUpdate, WebcastPartnershipDropsUpdateMessage)     \
+  X(PartnershipGameOffline, WebcastPartnershipGameOfflineMessage)     \
+  X(PartnershipPunish, WebcastPartnershipPunishMessage)               \
+  X(Perception, WebcastPerceptionMessage)                             \
+  X(Speaker, WebcastSpeakerMessage)                                   \
+  X(SubCapsule, WebcastSubCapsuleMessage)                             \
+  X(SubPinEvent, WebcastSubPinEventMessage)                           \
+  X(SubscriptionNotify, WebcastSubscriptionNotifyMessage)             \
+  X(Toast, WebcastToastMessage)
+HARBEX_LIVE_SINGLE_EVENTS(HARBEX_LIVE_SINGLE)
+#undef HARBEX_LIVE_SINGLE
+
+void push_unknown(std::string_view method, std::span<const std::uint8_t> payload, std::vector<E>& out) {
+  out.emplace_back(E::Unknown{std::string(method), std::vector<std::uint8_t>(payload.begin(), payload.end())});
+}
+
+}  // namespace
+
+void decode_message_into(std::string_view method, std::span<const std::uint8_t> payload, std::vector<E>& out) {
+  diag(DiagLevel::Trace, [&] {
+    return "decoding " + std::string(method) + " (" + std::to_string(payload.size()) + " bytes)";
+  });
+  std::optional<sc::MessageKind> kind = sc::message_kind(method);
+  if (!kind) {
+    diag(DiagLevel::Trace, [&] { return "unknown message type: " + std::string(method); });
+    push_unknown(method, payload, out);
+    return;
+  }
+  sc::DecodeResult<sc::AnyMessage> decoded = sc::decode_message(*kind, payload);
+  if (!decoded) {
+    diag(DiagLevel::Warn, [&] { return "failed to decode " + std::string(method) + ": " + decoded.error().to_string(); });
+    push_unknown(method, payload, out);
+    return;
+  }
+  std::visit(
+      [&out](auto&& message) {
+        using M = std::remove_cvref_t<decltype(message)>;
+        if constexpr (std::is_same_v<M, sc::WebcastMemberMessage>) {
+          bool joined = message.action == 1;
+          if (joined) {
+            out.emplace_back(E::Member{message});
+            out.emplace_back(E::Join{std::move(message)});
+          } else {
+            out.emplace_back(E::Member{std::move(message)});
+          }
+        } else if constexpr (std::is_same_v<M, sc::WebcastSocialMessage>) {
+          auto action = static_cast<std::uint64_t>(message.action);
+          if (action == 1) {
+            out.emplace_back(E::Social{message});
+            out.emplace_back(E::Follow{std::move(message)});
+          } else if (action >= 2 && action <= 5) {
+            out.emplace_back(E::Social{message});
+            out.emplace_back(E::Share{std::move(message)});
+          } else {
+            out.emplace_back(E::Social{std::move(message)});
+          }
+        } else if constexpr (std::is_same_v<M, sc::WebcastControlMessage>) {
+          if (message.action == 3) {
+            out.emplace_back(E::Control{message});
+            out.emplace_back(E::LiveEnded{std::move(message)});
+          } else {
+            out.emplace_back(E::Control{std::move(message)});
+          }
+        } else {
+          out.emplace_back(typename SingleEvent<M>::Type{std::move(message)});
+        }
+      },
+      std::move(*decoded));
+}
+
+std::vector<E> decode_message(std::string_view method, std::span<const std::uint8_t> payload) {
+  std::vector<E> out;
+  out.reserve(2);
+  decode_message_into(method, payload, out);
+  return out;
+}
+
+}  // namespace harbex_live
