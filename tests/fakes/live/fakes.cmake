@@ -5,6 +5,7 @@ if(NOT TARGET velmo_fakes_live)
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/test_ca.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/web_front.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/push_server.cpp
-    ${CMAKE_SOURCE_DIR}/tests/fakes/live/push_frames.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/fakes/live/push_frames.cpp
+    ${CMAKE_SOURCE_DIR}/tests/fakes/live/tinyproxy.cpp)
   target_link_libraries(velmo_fakes_live PUBLIC Boost::headers OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Threads::Threads)
 endif()

@@ -6,7 +6,10 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
@@ -42,8 +45,22 @@ struct FakeWebFront::Impl {
   mutable std::mutex mutex;
   Handler handler;
   std::vector<WebRequest> requests;
+  bool expect_connect = false;
+  std::vector<std::string> connect_requests;
 
   asio::awaitable<void> serve(tcp::socket socket) {
+    if (expect_connect) {
+      asio::streambuf preface;
+      auto [pec, pn] = co_await asio::async_read_until(socket, preface, "\r\n\r\n", kNoThrow);
+      if (pec) co_return;
+      std::string request(asio::buffers_begin(preface.data()), asio::buffers_begin(preface.data()) + pn);
+      {
+        std::lock_guard lock(mutex);
+        connect_requests.push_back(request);
+      }
+      const std::string ok = "HTTP/1.1 200 Connection established\r\n\r\n";
+      co_await asio::async_write(socket, asio::buffer(ok), kNoThrow);
+    }
     asio::ssl::stream<tcp::socket> stream(std::move(socket), tls);
     auto [hec] = co_await stream.async_handshake(asio::ssl::stream_base::server, kNoThrow);
     if (hec) co_return;
@@ -82,7 +99,8 @@ struct FakeWebFront::Impl {
   }
 };
 
-FakeWebFront::FakeWebFront(const TestCa& ca) : impl_(std::make_shared<Impl>()) {
+FakeWebFront::FakeWebFront(const TestCa& ca, bool expect_connect) : impl_(std::make_shared<Impl>()) {
+  impl_->expect_connect = expect_connect;
   impl_->tls.use_certificate_chain(asio::buffer(ca.server_cert_pem));
   impl_->tls.use_private_key(asio::buffer(ca.server_key_pem), asio::ssl::context::pem);
   tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
@@ -103,6 +121,11 @@ std::uint16_t FakeWebFront::port() const { return impl_->acceptor.local_endpoint
 void FakeWebFront::set_handler(Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->handler = std::move(handler);
+}
+
+std::vector<std::string> FakeWebFront::connect_requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->connect_requests;
 }
 
 std::vector<WebRequest> FakeWebFront::requests() const {

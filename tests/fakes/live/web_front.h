@@ -33,7 +33,10 @@ struct WebResponse {
 class FakeWebFront {
  public:
   using Handler = std::function<WebResponse(const WebRequest&)>;
-  explicit FakeWebFront(const TestCa& ca);
+  // With `expect_connect` every connection first carries an HTTP CONNECT
+  // request on the plain socket (the hop from a forwarding proxy), answered
+  // with 200 and recorded.
+  explicit FakeWebFront(const TestCa& ca, bool expect_connect = false);
   ~FakeWebFront();
   FakeWebFront(const FakeWebFront&) = delete;
   FakeWebFront& operator=(const FakeWebFront&) = delete;
@@ -41,6 +44,7 @@ class FakeWebFront {
   std::uint16_t port() const;
   void set_handler(Handler handler);
   std::vector<WebRequest> requests() const;
+  std::vector<std::string> connect_requests() const;
 
   struct Impl;
 
