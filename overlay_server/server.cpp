@@ -233,6 +233,13 @@ bool wait_for_stop(const OverlayServerContext& ctx, int ms) {
 
 void accept_loop(const Ctx& ctx, int lfd) {
   pollfd fds[2] = {{lfd, POLLIN, 0}, {ctx->wake[0], POLLIN, 0}};
+  // A failure is logged once per run of the same failure. Out of
+  // descriptors the log itself cannot be opened, so its line waits until a
+  // later attempt can write it.
+  std::string failing, unlogged;
+  const auto flush_log = [&] {
+    if (!unlogged.empty() && append_overlay_server_log(ctx->app, "incoming failed: " + unlogged)) unlogged.clear();
+  };
   while (true) {
     const int ready = ::poll(fds, 2, -1);
     if (ready < 0 && errno == EINTR) continue;
@@ -243,6 +250,8 @@ void accept_loop(const Ctx& ctx, int lfd) {
       const int fd = ::accept4(lfd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
       if (fd >= 0) {
         if (len != sizeof peer || peer.sin_family != AF_INET) peer = sockaddr_in{};
+        failing.clear();
+        flush_log();
         serve_accepted(ctx, fd, peer);
         continue;
       }
@@ -251,9 +260,11 @@ void accept_loop(const Ctx& ctx, int lfd) {
       // A passing fault (out of descriptors, memory, an aborted handshake):
       // note it, give the system a moment and go on listening.
       const std::string text = os_error_text(err);
-      write_overlay_server_log(ctx->app, "incoming failed: " + text);
       set_overlay_server_status(ctx->app, true, text);
+      if (text != failing) failing = unlogged = text;
+      flush_log();
       if (wait_for_stop(*ctx, 100)) return;
+      flush_log();
       break;
     }
   }

@@ -44,20 +44,24 @@ nlohmann::json get_local_domain_status(platform::App& app) {
 }
 
 void write_overlay_server_log(platform::App& app, std::string_view message) {
+  append_overlay_server_log(app, message);
+}
+
+bool append_overlay_server_log(platform::App& app, std::string_view message) {
   std::filesystem::path file;
   if (const auto state = app.state<DesktopState>()) {
     file = state->data_dir / "overlay-server.log";
   } else if (const auto dir = platform::executable_dir()) {
     file = *dir / "overlay-server.log";
   } else {
-    return;
+    return false;
   }
   std::string line = std::to_string(now_ms(app.clock()));
   line += ' ';
   line += message;
   line += '\n';
   const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   std::size_t done = 0;
   while (done < line.size()) {
     const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
@@ -66,6 +70,7 @@ void write_overlay_server_log(platform::App& app, std::string_view message) {
     done += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  return done == line.size();
 }
 
 }  // namespace velmo

@@ -21,5 +21,7 @@ nlohmann::json get_local_domain_status(platform::App& app);
 // Appends one line to the log in the data folder (the executable's folder
 // before the state is registered). Never fails; failures are ignored.
 void write_overlay_server_log(platform::App& app, std::string_view message);
+// The same, telling whether the line was written.
+bool append_overlay_server_log(platform::App& app, std::string_view message);
 
 }  // namespace velmo

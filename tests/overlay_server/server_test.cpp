@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -330,6 +331,39 @@ TEST_F(ServerTest, LogAndStatusAfterStart) {
   const auto status = get_local_domain_status(app);
   EXPECT_EQ(status["active"], true);
   EXPECT_EQ(status["lastError"], "");
+}
+
+TEST_F(ServerTest, FailedAcceptIsNotedAndTheServerGoesOn) {
+  start();
+  // The client's socket exists before the descriptors run out, so only the
+  // server's accept finds none left.
+  const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(client, 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> fillers;
+  for (int fd; (fd = ::dup(client)) >= 0;) fillers.push_back(fd);  // stops at the limit
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const bool noted = eventually([&] { return get_local_domain_status(app)["lastError"] != ""; });
+  for (int fd : fillers) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_TRUE(noted);
+  EXPECT_EQ(get_local_domain_status(app)["lastError"], "Too many open files");
+  EXPECT_EQ(get_local_domain_status(app)["active"], true);
+
+  // The waiting connection is taken once descriptors are free again.
+  testing::send_all(client, get_request("/overlays", port));
+  const auto reply = testing::parse_reply(testing::read_until_close(client));
+  ::close(client);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_NE(log_text().find(" incoming failed: Too many open files\n"), std::string::npos);
 }
 
 TEST_F(ServerTest, PortInUseGivesBindFailedAndTheStatusShowsIt) {
