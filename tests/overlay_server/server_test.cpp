@@ -307,6 +307,8 @@ TEST_F(ServerTest, PollingPagesAreRecordedWithSecretsMasked) {
   start();
   round_trip(port, get_request("/overlay/chat?overlayId=chat&apiKey=sk-123", port, "User-Agent: OBS\r\n"));
   round_trip(port, get_request("/app.js", port));  // an asset: not recorded
+  // A closed connection gives its place back just after the peer saw the close.
+  ASSERT_TRUE(eventually([&] { return state->active_connections.load() == 0; }));
   const auto r = round_trip(port, get_request("/api/runtime/clients", port));
   ASSERT_EQ(r.status, 200);
   const auto v = nlohmann::json::parse(r.body);
