@@ -7,6 +7,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include "overlay_server/server.h"
 #include "shell/dashboard_liveness.h"
 #include "store/desktop_error.h"
 
@@ -39,8 +40,11 @@ void run_startup_sync(platform::App& app) {
 }
 
 void start_desktop_background_services(platform::App& app) {
-  // The local overlay server thread joins here once the server is part of
-  // the build.
+  // The local overlay server starts its own thread and returns.
+  if (auto r = start_overlay_http_server(app); !r) {
+    std::cerr << r.error().display() << std::endl;
+    std::_Exit(101);
+  }
   spawn_detached([&app] { run_dashboard_watchdog(app); });
   boost::asio::post(app.runtime(), [&app] { run_startup_sync(app); });
 }

@@ -6,10 +6,14 @@
 #include "shell/settings_status.h"
 #include "store/app_state.h"
 #include "store/preferences.h"
+#include "live/feed_clear_highlight.h"
+#include "live/feed_queries.h"
 #include "live/live_stats.h"
 #include "live/tiktok_connection.h"
 #include "live/tiktok_hotkey.h"
+#include "live/tiktok_test_events.h"
 #include "overlay_server/notif_sound.h"
+#include "overlay_server/server_status.h"
 #include "overlay_server/theme_catalog.h"
 
 namespace velmo::commands {
@@ -65,14 +69,23 @@ CommandTable build() {
                    Text{"username"}),
       sync_command("disconnect_tiktok", [](App& app) { return answer(disconnect_tiktok(app)); }),
       sync_command("get_tiktok_status", [](App& app) { return answer(get_tiktok_status(app)); }),
-      sync_command("get_tiktok_messages", not_available("get_tiktok_messages"), OptInteger{"since"},
-                   OptTextList{"events"}, OptText{"eventType"}, OptInteger{"limit"}, OptInteger{"offset"}),
-      sync_command("get_tiktok_joins", not_available("get_tiktok_joins"), OptInteger{"since"}),
-      sync_command("clear_tiktok_messages", not_available("clear_tiktok_messages")),
-      sync_command("push_tiktok_test_event", not_available("push_tiktok_test_event"), Text{"target"},
-                   OptValue{"options"}),
-      sync_command("highlight_tiktok_message", not_available("highlight_tiktok_message"), Integer{"seq"},
-                   OptValue{"message"}),
+      sync_command("get_tiktok_messages",
+                   [](App& app, auto since, auto events, auto event_type, auto limit, auto offset) {
+                     return answer(get_tiktok_messages(app, FeedQuery{since, events, event_type, limit, offset}));
+                   },
+                   OptInteger{"since"}, OptTextList{"events"}, OptText{"eventType"}, OptInteger{"limit"},
+                   OptInteger{"offset"}),
+      sync_command("get_tiktok_joins", [](App& app, auto since) { return answer(get_tiktok_joins(app, since)); },
+                   OptInteger{"since"}),
+      sync_command("clear_tiktok_messages", [](App& app) { return answer(clear_tiktok_messages(app)); }),
+      sync_command("push_tiktok_test_event",
+                   [](App& app, std::string target, auto options) {
+                     return answer(push_tiktok_test_event(app, target, options));
+                   },
+                   Text{"target"}, OptValue{"options"}),
+      sync_command("highlight_tiktok_message",
+                   [](App& app, std::int64_t seq, auto message) { return answer(highlight_tiktok_message(app, seq, message)); },
+                   Integer{"seq"}, OptValue{"message"}),
       sync_command("simulate_tiktok_hotkey", [](App&, std::string k) { return answer(simulate_tiktok_hotkey(k)); },
                    Text{"hotkey"}),
       sync_command("record_live_event",
@@ -85,7 +98,7 @@ CommandTable build() {
       sync_command("upload_asset", not_available("upload_asset"), UploadInput{"input"}),
       sync_command("get_theme_catalog",
                    [](App& app) { return on_state(app, [](auto& s) { return get_theme_catalog(s); }); }),
-      sync_command("get_local_domain_status", not_available("get_local_domain_status")),
+      sync_command("get_local_domain_status", [](App& app) -> Outcome { return Answer(get_local_domain_status(app)); }),
       task_command("play_notif_sound",
                    [](App& app, std::string src, double volume) {
                      return on_state(app, [&](auto& s) { return play_notif_sound(s, src, volume); });

@@ -2,7 +2,7 @@
 
 #include <boost/url/parse.hpp>
 
-#include "shell/server_log.h"
+#include "overlay_server/server_status.h"
 #include "store/desktop_state.h"
 
 namespace velmo {
@@ -86,10 +86,10 @@ void dashboard_watchdog_check(platform::App& app) {
   if (!visible || !*visible) return;  // a hidden dashboard is never reloaded
 
   state->dashboard_heartbeat_ms.store(now_ms(app.clock()));
-  log_to_overlay_server(app, kStaleDashboardLog);
+  write_overlay_server_log(app, kStaleDashboardLog);
   auto reloaded = app.eval("main", kReloadScript);
   if (reloaded) return;
-  log_to_overlay_server(app, "dashboard reload eval failed: " + reloaded.error());
+  write_overlay_server_log(app, "dashboard reload eval failed: " + reloaded.error());
   if (auto address = app.url("main"); address && boost::urls::parse_uri(*address))
     (void)app.navigate("main", *address);
 }
