@@ -1,0 +1,147 @@
+#include "overlay_server/media_routes.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+
+#include "overlay_server/http_text.h"
+#include "overlay_server/media_folders.h"
+#include "overlay_server/request_helpers.h"
+#include "overlay_server/safe_file_name.h"
+#include "store/app_state.h"
+
+namespace velmo {
+namespace {
+
+// What a static overlay item may point at: the kinds of media an upload can store.
+constexpr std::array<std::string_view, 10> kStaticMediaExtensions = {"png",  "jpg",    "jpeg", "gif", "webp",
+                                                                     "json", "lottie", "mp3",  "wav", "ogg"};
+
+std::string extension_of(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return "";
+  return ascii_lower(name.substr(dot + 1));
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+LocalHttpResponse failure(std::uint16_t status, const char* reason, const std::string& text) {
+  return json_http_response(status, reason, nlohmann::json{{"error", text}, {"ok", false}});
+}
+
+// The file named by a media route's path remainder, read from `folder`.
+std::optional<LocalHttpResponse> media_file(DesktopState& state, const LocalHttpRequest& request,
+                                            std::string_view prefix, const char* invalid_code,
+                                            DResult<std::filesystem::path> (*folder)(const std::filesystem::path&),
+                                            std::optional<std::string>& bytes, std::string& name) {
+  name = request.path.substr(prefix.size());
+  if (!is_valid_media_file_name(name)) return failure(400, "Bad Request", invalid_code);
+  auto dir = folder(state.data_dir);
+  if (!dir) return failure(500, "Internal Server Error", dir.error().display());
+  bytes = read_whole_file(*dir / name);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool is_valid_media_file_name(std::string_view name) {
+  const std::string clean = sanitize_file_name(name);
+  return !clean.empty() && clean == name;
+}
+
+std::string youtube_audio_content_type(std::string_view file_name) {
+  const std::string ext = file_name.find('.') == std::string_view::npos ? "" : extension_of(file_name);
+  if (ext == "m4a" || ext == "mp4") return "audio/mp4";
+  if (ext == "mp3") return "audio/mpeg";
+  if (ext == "ogg" || ext == "opus") return "audio/ogg";
+  if (ext == "webm") return "audio/webm";
+  return "application/octet-stream";
+}
+
+std::string youtube_thumbnail_content_type(std::string_view file_name) {
+  const std::string ext = file_name.find('.') == std::string_view::npos ? "" : extension_of(file_name);
+  if (ext == "png") return "image/png";
+  if (ext == "gif") return "image/gif";
+  if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
+  if (ext == "webp") return "image/webp";
+  return "application/octet-stream";
+}
+
+std::optional<LocalHttpResponse> youtube_audio_response(DesktopState& state, const LocalHttpRequest& request) {
+  std::optional<std::string> bytes;
+  std::string name;
+  if (auto early = media_file(state, request, kYoutubeAudioPrefix, "invalid-audio-file", youtube_audio_dir, bytes, name))
+    return early;
+  if (!bytes) return std::nullopt;
+  return byte_range_response(youtube_audio_content_type(name), std::move(*bytes), request);
+}
+
+std::optional<LocalHttpResponse> youtube_thumbnail_response(DesktopState& state, const LocalHttpRequest& request) {
+  std::optional<std::string> bytes;
+  std::string name;
+  if (auto early = media_file(state, request, kYoutubeThumbPrefix, "invalid-thumbnail-file", youtube_thumbnail_dir,
+                              bytes, name))
+    return early;
+  if (!bytes) return std::nullopt;
+  LocalHttpResponse r;
+  r.content_type = youtube_thumbnail_content_type(name);
+  r.body = std::move(*bytes);
+  return r;
+}
+
+std::optional<LocalHttpResponse> local_static_overlay_asset(DesktopState& state, const LocalHttpRequest& request) {
+  if (!request.path.starts_with(kStaticOverlayAssetPrefix)) return std::nullopt;
+  const std::string item_id = request.path.substr(kStaticOverlayAssetPrefix.size());
+  const std::string sid = query_value(request.query, "sid").value_or("default");
+  auto doc = get_app_state(state, sid);
+  if (!doc) return failure(500, "Internal Server Error", doc.error().display());
+
+  const nlohmann::json* items = nullptr;
+  if (doc->is_object()) {
+    if (auto so = doc->find("staticOverlay"); so != doc->end() && so->is_object()) {
+      if (auto it = so->find("items"); it != so->end() && it->is_array()) items = &*it;
+    }
+  }
+  if (!items) return std::nullopt;
+  std::optional<std::string> source;
+  for (const auto& item : *items) {
+    if (!item.is_object()) continue;
+    auto id = item.find("id");
+    auto path = item.find("sourcePath");
+    if (id != item.end() && id->is_string() && *id == item_id && path != item.end() && path->is_string()) {
+      source = path->get<std::string>();
+      break;
+    }
+  }
+  if (!source) return std::nullopt;
+
+  // Serve only media inside the data folder's "assets", judged by where the
+  // path really leads once links are resolved.
+  std::error_code ec;
+  const auto real = std::filesystem::canonical(*source, ec);
+  if (ec) return std::nullopt;
+  const auto root = std::filesystem::canonical(state.data_dir / "assets", ec);
+  if (ec) return std::nullopt;
+  const auto [ri, pi] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  if (ri != root.end() || pi == real.end()) return std::nullopt;
+  const std::string ext = extension_of(real.filename().string());
+  if (std::find(kStaticMediaExtensions.begin(), kStaticMediaExtensions.end(), ext) == kStaticMediaExtensions.end())
+    return std::nullopt;
+  if (!std::filesystem::is_regular_file(real, ec)) return std::nullopt;
+
+  auto bytes = read_whole_file(real);
+  if (!bytes) return std::nullopt;
+  LocalHttpResponse r;
+  r.content_type = mime_type_for_path(*source);
+  r.body = std::move(*bytes);
+  return r;
+}
+
+}  // namespace velmo

@@ -1,0 +1,62 @@
+// Routes of the local store: the saved app state and preferences.
+#include "overlay_server/api_route_support.h"
+#include "overlay_server/api_routes.h"
+#include "overlay_server/request_helpers.h"
+#include "store/app_state.h"
+#include "store/preferences.h"
+
+namespace velmo {
+namespace {
+
+RouteReply get_state(platform::App& app, const LocalHttpRequest& req) {
+  auto* state = route_state(app);
+  if (!state) return route_not_ready();
+  return route_answer(get_app_state(*state, query_value(req.query, "sid")));
+}
+
+RouteReply put_state(platform::App& app, const LocalHttpRequest& req) {
+  // An empty body would replace the session's document with nothing.
+  if (req.body.empty()) return route_invalid_json();
+  auto body = route_json_body(req);
+  if (!body) return route_invalid_json();
+  auto* state = route_state(app);
+  if (!state) return route_not_ready();
+  return route_answer(save_app_state(*state, query_value(req.query, "sid"), *body));
+}
+
+RouteReply get_preferences(platform::App& app, const LocalHttpRequest& req) {
+  auto* state = route_state(app);
+  if (!state) return route_not_ready();
+  return route_answer(get_preference(*state, query_value(req.query, "namespace").value_or("preferences"),
+                                     query_value(req.query, "key").value_or("key")));
+}
+
+RouteReply put_preferences(platform::App& app, const LocalHttpRequest& req) {
+  auto body = route_json_body(req);
+  if (!body) return route_invalid_json();
+  auto* state = route_state(app);
+  if (!state) return route_not_ready();
+  const PreferenceBody pref = local_json_preference_body(*body);
+  return route_answer(set_preference(*state, pref.ns, pref.key, pref.value));
+}
+
+RouteReply delete_preferences(platform::App& app, const LocalHttpRequest& req) {
+  auto* state = route_state(app);
+  if (!state) return route_not_ready();
+  return route_answer(delete_preference(*state, query_value(req.query, "namespace").value_or("preferences"),
+                                        query_value(req.query, "key").value_or("key")));
+}
+
+constexpr LocalApiRow kRows[] = {
+    {"GET", "/api/state", get_state},
+    {"PUT", "/api/state", put_state},
+    {"GET", "/api/preferences", get_preferences},
+    {"PUT", "/api/preferences", put_preferences},
+    {"DELETE", "/api/preferences", delete_preferences},
+};
+
+}  // namespace
+
+std::span<const LocalApiRow> store_api_rows() { return kRows; }
+
+}  // namespace velmo

@@ -1,0 +1,309 @@
+// The route table over real HTTP on a free loopback port: each row's success
+// and failure shapes, OPTIONS, unknown paths, media files and the sound proxy.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "overlay_server/asset_upload.h"
+#include "overlay_server/server.h"
+#include "store/app_state.h"
+#include "tests/fakes/sounds/sound_server.h"
+#include "tests/overlay_server/raw_client.h"
+#include "tests/support/test_state.h"
+
+namespace velmo {
+namespace {
+
+using nlohmann::json;
+using testing::RawReply;
+
+class ApiHttpTest : public ::testing::Test {
+ protected:
+  ApiHttpTest() : app(system_clock(), 2), state(testing::make_test_state(dir.path)) {
+    for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+      ::unsetenv(v);
+    app.manage(state);
+    OverlayServerConfig c;
+    c.port = 0;
+    c.overlay_host_name = "overlay.test";
+    auto s = run_overlay_server(app, std::move(c));
+    EXPECT_TRUE(s);
+    server = std::move(*s);
+    port = server->wait_listening().value_or(0);
+  }
+  ~ApiHttpTest() override { server.reset(); }
+
+  RawReply call(std::string_view method, std::string_view target, std::string_view body = {},
+                std::string_view extra_headers = {}) {
+    std::string req(method);
+    req += " ";
+    req += target;
+    req += " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    if (!body.empty()) req += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    req += extra_headers;
+    req += "\r\n";
+    req += body;
+    return testing::round_trip(port, req);
+  }
+  static json body_json(const RawReply& r) { return json::parse(r.body, nullptr, false); }
+  void write_file(const std::filesystem::path& p, const std::string& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+
+  testing::TempDir dir;
+  platform::App app;
+  std::shared_ptr<DesktopState> state;
+  std::unique_ptr<OverlayServerHandle> server;
+  std::uint16_t port = 0;
+};
+
+TEST_F(ApiHttpTest, OptionsAnswersNoContentAndUnknownApiPathsNotFound) {
+  for (const char* path : {"/api/state", "/overlay/chat", "/api/nothing"}) {
+    auto r = call("OPTIONS", path);
+    EXPECT_EQ(r.status, 204) << path;
+    EXPECT_EQ(r.body, "") << path;
+    EXPECT_EQ(r.header("Content-Length"), "0") << path;
+  }
+  struct Case {
+    const char* method;
+    const char* target;
+  };
+  const Case not_found[] = {{"GET", "/api/state/"},       {"HEAD", "/api/state"},      {"TRACE", "/api/state"},
+                            {"DELETE", "/api/tiktok/status"}, {"GET", "/api/nope"},      {"DELETE", "/api/overlay/config"},
+                            {"POST", "/api/automation/hotkey-events"}, {"GET", "/api/Automation/apply"}};
+  for (const auto& c : not_found) {
+    auto r = call(c.method, c.target);
+    EXPECT_EQ(r.status, 404) << c.method << " " << c.target;
+    if (std::string_view(c.method) != "HEAD") {
+      EXPECT_EQ(r.body, R"({"error":"not-found"})") << c.target;
+    }
+  }
+}
+
+TEST_F(ApiHttpTest, AppStateRoutes) {
+  auto put = call("PUT", "/api/state?sid=s1", R"({"theme":"dark"})");
+  EXPECT_EQ(put.status, 200);
+  EXPECT_EQ(body_json(put), (json{{"theme", "dark"}}));
+  auto get = call("get", "/api/state?sid=s1");
+  EXPECT_EQ(get.status, 200);
+  EXPECT_EQ(body_json(get), (json{{"theme", "dark"}}));
+
+  // A body that is not JSON, and an empty body, store nothing.
+  for (std::string_view bad : {"{not json", ""}) {
+    auto r = call("PUT", "/api/state?sid=s1", bad);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.body, R"({"error":"invalid-json","ok":false})");
+  }
+  EXPECT_EQ(body_json(call("GET", "/api/state?sid=s1")), (json{{"theme", "dark"}}));
+
+  state->db.mark_broken();
+  auto broken = call("GET", "/api/state?sid=s1");
+  EXPECT_EQ(broken.status, 500);
+  EXPECT_EQ(broken.body, R"({"error":"Database lock failed.","ok":false})");
+  EXPECT_EQ(call("PUT", "/api/state", "{}").status, 500);
+}
+
+TEST_F(ApiHttpTest, PreferenceRoutes) {
+  auto put = call("PUT", "/api/preferences", R"({"namespace":"app-rules","key":"limit","value":5})");
+  EXPECT_EQ(put.status, 200);
+  EXPECT_EQ(body_json(put)["value"], 5);
+  auto get = body_json(call("GET", "/api/preferences?namespace=app-rules&key=limit"));
+  EXPECT_EQ(get["ok"], true);
+  EXPECT_EQ(get["value"]["value"], 5);
+  auto del = call("DELETE", "/api/preferences?namespace=app-rules&key=limit");
+  EXPECT_EQ(del.status, 200);
+  EXPECT_EQ(body_json(del)["ok"], true);
+  EXPECT_EQ(body_json(call("GET", "/api/preferences?namespace=app-rules&key=limit"))["ok"], false);
+
+  auto bad = call("PUT", "/api/preferences", "[1,");
+  EXPECT_EQ(bad.status, 400);
+  EXPECT_EQ(bad.body, R"({"error":"invalid-json","ok":false})");
+
+  state->db.mark_broken();
+  for (const char* m : {"GET", "DELETE"}) {
+    auto r = call(m, "/api/preferences");
+    EXPECT_EQ(r.status, 500) << m;
+    EXPECT_EQ(r.body, R"({"error":"Database lock failed.","ok":false})") << m;
+  }
+}
+
+TEST_F(ApiHttpTest, OverlayConfigRoutes) {
+  auto put = call("PUT", "/api/overlay/config",
+                  R"({"sid":"Ses_1","overlayId":"Chat Main","cfg":"current","config":{"fontSize":18}})");
+  ASSERT_EQ(put.status, 200);
+  auto saved = body_json(put);
+  EXPECT_EQ(saved["config"], (json{{"fontSize", 18}}));
+  auto get = call("GET", "/api/overlay/config?sid=Ses_1&overlayId=Chat%20Main&cfg=current");
+  EXPECT_EQ(get.status, 200);
+  EXPECT_EQ(body_json(get), saved);
+  EXPECT_EQ(call("GET", "/api/overlay/config?sid=Ses_1").body, R"({"error":"missing-cfg","ok":false})");
+  EXPECT_EQ(call("GET", "/api/overlay/config?cfg=none").body, R"({"error":"config-not-found","ok":false})");
+
+  auto bad = call("PUT", "/api/overlay/config", "sid=1");
+  EXPECT_EQ(bad.status, 400);
+  EXPECT_EQ(bad.body, R"({"error":"invalid-json","ok":false})");
+
+  state->db.mark_broken();
+  auto broken = call("GET", "/api/overlay/config?cfg=current");
+  EXPECT_EQ(broken.status, 500);
+  EXPECT_EQ(broken.body, R"({"error":"Database lock failed.","ok":false})");
+}
+
+TEST_F(ApiHttpTest, AutomationAnswers) {
+  for (const char* target : {"/api/automation/hotkey-events", "/api/automation/overlay-events?since=5&x"}) {
+    auto r = call("GET", target);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, R"({"events":[],"latestSeq":0})");
+  }
+  auto apply = call("POST", "/api/automation/apply", "{not json");
+  EXPECT_EQ(apply.status, 200);
+  EXPECT_EQ(apply.body, R"({"ok":true})");
+}
+
+TEST_F(ApiHttpTest, SoundProxyAnswersRangesOfALoopbackSound) {
+  testing::FakeSoundServer sounds;
+  sounds.set("/ten.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "0123456789"});
+  sounds.set("/page", {200, {{"Content-Type", "text/html"}}, "<p>"});
+  sounds.set("/big.mp3", {200, {{"Content-Type", "audio/mpeg"}}, std::string(5 * 1024 * 1024 + 1, 'x')});
+  const std::string ten = "/api/notif-sound/proxy?url=" + sounds.url("/ten.mp3");
+
+  auto whole = call("GET", ten);
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.body, "0123456789");
+  EXPECT_EQ(whole.header("Content-Type"), "audio/mpeg");
+  EXPECT_EQ(whole.header("Accept-Ranges"), "bytes");
+  EXPECT_FALSE(whole.has_header("Content-Range"));
+
+  auto part = call("GET", ten, {}, "Range: bytes=0-1\r\n");
+  EXPECT_EQ(part.status, 206);
+  EXPECT_EQ(part.body, "01");
+  EXPECT_EQ(part.header("Content-Range"), "bytes 0-1/10");
+
+  auto tail = call("GET", ten, {}, "Range: bytes=-3\r\n");
+  EXPECT_EQ(tail.status, 206);
+  EXPECT_EQ(tail.body, "789");
+
+  auto head = call("HEAD", ten);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.header("Content-Length"), "10");
+  EXPECT_EQ(head.body, "");
+  // The upstream request is always a whole GET.
+  for (const auto& h : sounds.heads()) {
+    EXPECT_TRUE(h.starts_with("GET /ten.mp3 ")) << h;
+    EXPECT_EQ(h.find("Range"), std::string::npos);
+  }
+
+  struct Case {
+    std::string target;
+    int status;
+    std::string body;
+  };
+  const Case failures[] = {
+      {"/api/notif-sound/proxy", 400, R"({"error":"invalid-sound-url","ok":false})"},
+      {"/api/notif-sound/proxy?url=ftp%3A%2F%2Fx%2Fa.mp3", 400, R"({"error":"invalid-sound-url","ok":false})"},
+      {"/api/notif-sound/proxy?url=file:///etc/passwd", 400, R"({"error":"invalid-sound-url","ok":false})"},
+      {"/api/notif-sound/proxy?url=http://a/" + std::string(1492, 'x'), 400,
+       R"({"error":"invalid-sound-url","ok":false})"},
+      {"/api/notif-sound/proxy?url=" + sounds.url("/missing"), 502, R"({"error":"sound-http-404","ok":false})"},
+      {"/api/notif-sound/proxy?url=" + sounds.url("/page"), 502, R"({"error":"sound-not-audio","ok":false})"},
+      {"/api/notif-sound/proxy?url=" + sounds.url("/big.mp3"), 502, R"({"error":"sound-too-large","ok":false})"},
+  };
+  for (const auto& c : failures) {
+    auto r = call("GET", c.target);
+    EXPECT_EQ(r.status, c.status) << c.target.substr(0, 80);
+    EXPECT_EQ(r.body, c.body) << c.target.substr(0, 80);
+  }
+}
+
+TEST_F(ApiHttpTest, YoutubeMediaFiles) {
+  std::string audio(300, '\0');
+  for (std::size_t i = 0; i < audio.size(); ++i) audio[i] = static_cast<char>(i);
+  write_file(dir.path / "cache/youtube/audio/abc-123.m4a", audio);
+  write_file(dir.path / "cache/youtube/audio/noext", "n");
+  write_file(dir.path / "cache/youtube/thumbs/abc.jpg", "jpeg-bytes");
+
+  auto whole = call("GET", "/api/youtube/audio/abc-123.m4a");
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.header("Content-Type"), "audio/mp4");
+  EXPECT_EQ(whole.header("Accept-Ranges"), "bytes");
+  EXPECT_EQ(whole.body, audio);
+  auto part = call("GET", "/api/youtube/audio/abc-123.m4a", {}, "Range: bytes=0-99\r\n");
+  EXPECT_EQ(part.status, 206);
+  EXPECT_EQ(part.header("Content-Range"), "bytes 0-99/300");
+  EXPECT_EQ(part.body, audio.substr(0, 100));
+  EXPECT_EQ(call("GET", "/api/youtube/audio/noext").header("Content-Type"), "application/octet-stream");
+
+  auto thumb = call("GET", "/api/youtube/thumb/abc.jpg", {}, "Range: bytes=0-1\r\n");
+  EXPECT_EQ(thumb.status, 200);
+  EXPECT_EQ(thumb.body, "jpeg-bytes");
+  EXPECT_EQ(thumb.header("Content-Type"), "image/jpeg");
+  EXPECT_FALSE(thumb.has_header("Accept-Ranges"));
+
+  for (const char* name : {"Abc.m4a", "a.b.m4a", "-abc.m4a", "", "..%2Fsecret.m4a", "a%20b.m4a"}) {
+    auto r = call("GET", std::string("/api/youtube/audio/") + name);
+    EXPECT_EQ(r.status, 400) << name;
+    EXPECT_EQ(r.body, R"({"error":"invalid-audio-file","ok":false})") << name;
+  }
+  EXPECT_EQ(call("GET", "/api/youtube/thumb/X.jpg").body, R"({"error":"invalid-thumbnail-file","ok":false})");
+  // A valid name without a file is not found, never a page.
+  auto missing = call("GET", "/api/youtube/audio/nothing.m4a");
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.body, R"({"error":"not-found"})");
+}
+
+TEST_F(ApiHttpTest, StaticOverlayAssetsServeOnlyMediaUnderTheAssets) {
+  const auto assets = dir.path / "assets";
+  write_file(assets / "static-overlays/logo.png", "png-bytes");
+  write_file(assets / "static-overlays/notes.txt", "text");
+  write_file(dir.path / "outside.png", "outside");
+  std::filesystem::create_symlink(dir.path / "outside.png", assets / "static-overlays/link.png");
+  std::filesystem::create_symlink(assets / "static-overlays/logo.png", dir.path / "to-inside.png");
+  const json items = json::array({
+      {{"id", "dup"}},
+      {{"id", "dup"}, {"sourcePath", (assets / "static-overlays/logo.png").string()}},
+      {{"id", ""}, {"sourcePath", (assets / "static-overlays/logo.png").string()}},
+      {{"id", "db"}, {"sourcePath", (dir.path / "velmo.db").string()}},
+      {{"id", "outside"}, {"sourcePath", (dir.path / "outside.png").string()}},
+      {{"id", "dotdot"}, {"sourcePath", (assets / "../outside.png").string()}},
+      {{"id", "link-out"}, {"sourcePath", (assets / "static-overlays/link.png").string()}},
+      {{"id", "link-in"}, {"sourcePath", (dir.path / "to-inside.png").string()}},
+      {{"id", "txt"}, {"sourcePath", (assets / "static-overlays/notes.txt").string()}},
+      {{"id", "etc"}, {"sourcePath", "/etc/passwd"}},
+  });
+  ASSERT_TRUE(save_app_state(*state, std::nullopt, {{"staticOverlay", {{"items", items}}}}));
+  ASSERT_TRUE(save_app_state(*state, "s2", {{"staticOverlay", {{"items", json::array()}}}}));
+
+  for (const char* target : {"/api/static-overlay/asset/dup", "/api/static-overlay/asset/",
+                             "/api/static-overlay/asset/link-in"}) {
+    auto r = call("GET", target);
+    EXPECT_EQ(r.status, 200) << target;
+    EXPECT_EQ(r.body, "png-bytes") << target;
+    EXPECT_EQ(r.header("Content-Type"), "image/png") << target;
+  }
+  for (const char* target : {"/api/static-overlay/asset/db", "/api/static-overlay/asset/outside",
+                             "/api/static-overlay/asset/dotdot", "/api/static-overlay/asset/link-out",
+                             "/api/static-overlay/asset/txt", "/api/static-overlay/asset/etc",
+                             "/api/static-overlay/asset/none", "/api/static-overlay/asset/dup?sid=s2",
+                             "/api/static-overlay/asset/dup?sid=never-saved"}) {
+    auto r = call("GET", target);
+    EXPECT_EQ(r.status, 404) << target;
+    EXPECT_EQ(r.body, R"({"error":"not-found"})") << target;
+  }
+}
+
+TEST_F(ApiHttpTest, UploadedAssetIsServedByItsSourcePath) {
+  ManualClock clock;
+  auto up = upload_asset(*state, {"s1", "logo", "image", "aGVsbG8=", "My Logo.PNG"}, clock);
+  ASSERT_TRUE(up) << up.error().display();
+  EXPECT_EQ(up->asset_url, "asset://local/my-logo.png");
+  ASSERT_TRUE(save_app_state(*state, "s1", {{"staticOverlay", {{"items", {{{"id", "logo"}, {"sourcePath", up->source_path}}}}}}}));
+  auto r = call("GET", "/api/static-overlay/asset/logo?sid=s1");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "hello");
+  EXPECT_EQ(r.header("Content-Type"), "image/png");
+}
+
+}  // namespace
+}  // namespace velmo
