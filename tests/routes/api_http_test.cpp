@@ -6,58 +6,15 @@
 #include <fstream>
 
 #include "overlay_server/asset_upload.h"
-#include "overlay_server/server.h"
 #include "store/app_state.h"
 #include "tests/fakes/sounds/sound_server.h"
-#include "tests/overlay_server/raw_client.h"
-#include "tests/support/test_state.h"
+#include "tests/routes/api_http_fixture.h"
 
 namespace velmo {
 namespace {
 
 using nlohmann::json;
 using testing::RawReply;
-
-class ApiHttpTest : public ::testing::Test {
- protected:
-  ApiHttpTest() : app(system_clock(), 2), state(testing::make_test_state(dir.path)) {
-    for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-      ::unsetenv(v);
-    app.manage(state);
-    OverlayServerConfig c;
-    c.port = 0;
-    c.overlay_host_name = "overlay.test";
-    auto s = run_overlay_server(app, std::move(c));
-    EXPECT_TRUE(s);
-    server = std::move(*s);
-    port = server->wait_listening().value_or(0);
-  }
-  ~ApiHttpTest() override { server.reset(); }
-
-  RawReply call(std::string_view method, std::string_view target, std::string_view body = {},
-                std::string_view extra_headers = {}) {
-    std::string req(method);
-    req += " ";
-    req += target;
-    req += " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
-    if (!body.empty()) req += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    req += extra_headers;
-    req += "\r\n";
-    req += body;
-    return testing::round_trip(port, req);
-  }
-  static json body_json(const RawReply& r) { return json::parse(r.body, nullptr, false); }
-  void write_file(const std::filesystem::path& p, const std::string& bytes) {
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
-
-  testing::TempDir dir;
-  platform::App app;
-  std::shared_ptr<DesktopState> state;
-  std::unique_ptr<OverlayServerHandle> server;
-  std::uint16_t port = 0;
-};
 
 TEST_F(ApiHttpTest, OptionsAnswersNoContentAndUnknownApiPathsNotFound) {
   for (const char* path : {"/api/state", "/overlay/chat", "/api/nothing"}) {
