@@ -4,6 +4,7 @@
 #include "overlay_server/request_helpers.h"
 #include "store/app_state.h"
 #include "store/preferences.h"
+#include "store/text.h"
 
 namespace velmo {
 namespace {
@@ -16,7 +17,7 @@ RouteReply get_state(platform::App& app, const LocalHttpRequest& req) {
 
 RouteReply put_state(platform::App& app, const LocalHttpRequest& req) {
   // An empty body would replace the session's document with nothing.
-  if (req.body.empty()) return route_invalid_json();
+  if (trim(req.body).empty()) return route_invalid_json();
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
   auto* state = route_state(app);

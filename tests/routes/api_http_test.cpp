@@ -48,7 +48,7 @@ TEST_F(ApiHttpTest, AppStateRoutes) {
   EXPECT_EQ(body_json(get), (json{{"theme", "dark"}}));
 
   // A body that is not JSON, and an empty body, store nothing.
-  for (std::string_view bad : {"{not json", ""}) {
+  for (std::string_view bad : {"{not json", "", " \r\n"}) {
     auto r = call("PUT", "/api/state?sid=s1", bad);
     EXPECT_EQ(r.status, 400);
     EXPECT_EQ(r.body, R"({"error":"invalid-json","ok":false})");
@@ -124,7 +124,7 @@ TEST_F(ApiHttpTest, SoundProxyAnswersRangesOfALoopbackSound) {
   sounds.set("/ten.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "0123456789"});
   sounds.set("/page", {200, {{"Content-Type", "text/html"}}, "<p>"});
   sounds.set("/big.mp3", {200, {{"Content-Type", "audio/mpeg"}}, std::string(5 * 1024 * 1024 + 1, 'x')});
-  const std::string ten = "/api/notif-sound/proxy?url=" + sounds.url("/ten.mp3");
+  const std::string ten = "/api/notif-sound/proxy?url=%20" + sounds.url("/ten.mp3") + "+";
 
   auto whole = call("GET", ten);
   EXPECT_EQ(whole.status, 200);
