@@ -1,5 +1,6 @@
 #include "overlay_server/api_route_support.h"
 
+#include "live/feed_events_batch.h"
 #include "overlay_server/request_helpers.h"
 #include "store/text.h"
 
@@ -34,22 +35,7 @@ LocalHttpResponse route_invalid_json() { return route_bad_request("invalid-json"
 std::optional<std::int64_t> query_whole_number(std::string_view query, std::string_view name) {
   auto text = query_value(query, name);
   if (!text) return std::nullopt;
-  std::string_view t = *text;
-  bool negative = false;
-  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-    negative = t.front() == '-';
-    t.remove_prefix(1);
-  }
-  if (t.empty()) return std::nullopt;
-  // Accumulate towards the sign so INT64_MIN reads; overflow means nothing.
-  std::int64_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const int d = c - '0';
-    if (__builtin_mul_overflow(v, 10, &v)) return std::nullopt;
-    if (negative ? __builtin_sub_overflow(v, d, &v) : __builtin_add_overflow(v, d, &v)) return std::nullopt;
-  }
-  return v;
+  return parse_query_i64(*text);
 }
 
 DesktopState* route_state(platform::App& app) { return app.state<DesktopState>().get(); }

@@ -24,6 +24,7 @@ struct LocalApiRow {
 
 // The rows of each area (one file each).
 std::span<const LocalApiRow> store_api_rows();
+std::span<const LocalApiRow> live_api_rows();
 std::span<const LocalApiRow> overlay_api_rows();
 std::span<const LocalApiRow> router_own_api_rows();
 // The GET prefix routes: YouTube audio and thumbnails, static overlay assets.

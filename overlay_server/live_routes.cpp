@@ -1,0 +1,107 @@
+// Routes of the live session and its feed: status, connect and disconnect,
+// feed and join queries, clearing, highlights, test events and gift values.
+#include "live/feed_clear_highlight.h"
+#include "live/feed_events_batch.h"
+#include "live/feed_queries.h"
+#include "live/gift_catalog.h"
+#include "live/tiktok_connection.h"
+#include "live/tiktok_test_events.h"
+#include "overlay_server/api_route_support.h"
+#include "overlay_server/api_routes.h"
+#include "overlay_server/request_helpers.h"
+
+namespace velmo {
+namespace {
+
+// A body member that is a JSON text, else nothing.
+std::optional<std::string> body_text(const nlohmann::json& body, const char* name) {
+  if (!body.is_object()) return std::nullopt;
+  auto it = body.find(name);
+  if (it == body.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+RouteReply status(platform::App& app, const LocalHttpRequest&) { return route_answer(get_tiktok_status(app)); }
+
+RouteReply joins(platform::App& app, const LocalHttpRequest& req) {
+  return route_answer(get_tiktok_joins(app, query_whole_number(req.query, "since")));
+}
+
+RouteReply messages(platform::App& app, const LocalHttpRequest& req) {
+  FeedQuery q;
+  q.since = query_whole_number(req.query, "since");
+  q.events = query_events(req.query);
+  q.event_type = query_value(req.query, "eventType");
+  q.limit = query_whole_number(req.query, "limit");
+  q.offset = query_whole_number(req.query, "offset");
+  return route_answer(get_tiktok_messages(app, q));
+}
+
+RouteReply events(platform::App& app, const LocalHttpRequest& req) {
+  const std::string query = req.query;
+  return route_answer(get_tiktok_events_batch(app, [&](std::string_view name) { return query_value(query, name); }));
+}
+
+RouteReply gift_catalog(platform::App& app, const LocalHttpRequest&) {
+  return route_ok(native_gift_catalog(now_ms(app.clock())));
+}
+
+RouteReply connect(platform::App& app, const LocalHttpRequest& req) {
+  auto body = route_json_body(req);
+  if (!body) return route_invalid_json();
+  const std::string username = body_text(*body, "username").value_or("");
+  return route_answer(run_on_runtime(app, [&app, username] { return connect_tiktok(app, username); }));
+}
+
+RouteReply disconnect(platform::App& app, const LocalHttpRequest&) {
+  auto value = disconnect_tiktok(app);
+  if (!value) return route_failed(value.error());
+  return route_ok(nlohmann::json{{"ok", true}, {"status", *value}});
+}
+
+RouteReply clear(platform::App& app, const LocalHttpRequest&) { return route_answer(clear_tiktok_messages(app)); }
+
+RouteReply test_event(platform::App& app, const LocalHttpRequest& req) {
+  auto body = route_json_body(req);
+  if (!body) return route_invalid_json();
+  const std::string target = body_text(*body, "target").value_or("chat-box");
+  return route_answer(push_tiktok_test_event(app, target, *body));
+}
+
+RouteReply highlight(platform::App& app, const LocalHttpRequest& req) {
+  auto body = route_json_body(req);
+  if (!body) return route_invalid_json();
+  std::int64_t seq = 0;
+  std::optional<nlohmann::json> message;
+  if (body->is_object()) {
+    if (auto it = body->find("seq"); it != body->end() && it->is_number_integer()) {
+      if (it->is_number_unsigned()) {
+        const auto u = it->get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(INT64_MAX)) seq = static_cast<std::int64_t>(u);
+      } else {
+        seq = it->get<std::int64_t>();
+      }
+    }
+    if (auto it = body->find("message"); it != body->end()) message = *it;
+  }
+  return route_answer(highlight_tiktok_message(app, seq, message));
+}
+
+constexpr LocalApiRow kRows[] = {
+    {"GET", "/api/tiktok/status", status},
+    {"GET", "/api/tiktok/joins", joins},
+    {"GET", "/api/tiktok/messages", messages},
+    {"GET", "/api/tiktok/events", events},
+    {"GET", "/api/gifts/catalog", gift_catalog},
+    {"POST", "/api/tiktok/connect", connect},
+    {"POST", "/api/tiktok/disconnect", disconnect},
+    {"POST", "/api/tiktok/clear", clear},
+    {"POST", "/api/tiktok/test", test_event},
+    {"POST", "/api/tiktok/highlight", highlight},
+};
+
+}  // namespace
+
+std::span<const LocalApiRow> live_api_rows() { return kRows; }
+
+}  // namespace velmo
