@@ -1,0 +1,19 @@
+#include "shell/settings_status_route.h"
+
+#include "overlay_server/api_route_support.h"
+#include "overlay_server/api_routes.h"
+#include "overlay_server/request_helpers.h"
+#include "shell/settings_status.h"
+
+namespace velmo {
+
+void add_settings_status_route(platform::App& app) {
+  add_local_api_route(app, "GET", "/api/settings/status",
+                      [](platform::App& a, const LocalHttpRequest& req) -> std::optional<LocalHttpResponse> {
+                        auto* state = route_state(a);
+                        if (!state) return route_not_ready();
+                        return route_answer(get_settings_status(*state, query_value(req.query, "sid")));
+                      });
+}
+
+}  // namespace velmo
