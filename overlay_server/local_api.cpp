@@ -1,5 +1,6 @@
 #include "overlay_server/local_api.h"
 
+#include "overlay_server/api_routes.h"
 #include "overlay_server/request_helpers.h"
 #include "overlay_server/runtime_clients.h"
 
@@ -17,6 +18,7 @@ std::optional<LocalHttpResponse> local_api_response(platform::App& app, const Lo
     r.content_type = "text/plain; charset=utf-8";
     return r;
   }
+  if (auto reply = local_api_table_response(app, request)) return reply;
   const auto& m = request.method;
   const auto& path = request.path;
   if (m == "GET" && path == "/api/runtime/clients") {
