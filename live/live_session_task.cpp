@@ -23,8 +23,9 @@ using harbex_live::TikTokLiveEvent;
 
 std::atomic<int> g_running{0};
 
+// Counted from the start (before the task first runs) to its end.
 struct RunningTask {
-  RunningTask() { g_running.fetch_add(1); }
+  RunningTask() = default;
   ~RunningTask() { g_running.fetch_sub(1); }
   RunningTask(const RunningTask&) = delete;
   RunningTask& operator=(const RunningTask&) = delete;
@@ -85,6 +86,7 @@ boost::asio::awaitable<void> live_session(platform::App& app, std::string userna
 }  // namespace
 
 void start_live_session_task(platform::App& app, std::string username, std::uint64_t generation) {
+  g_running.fetch_add(1);
   boost::asio::co_spawn(app.runtime().get_executor(), live_session(app, std::move(username), generation),
                         boost::asio::detached);
 }

@@ -17,9 +17,9 @@ std::optional<FeedImage> feed_image(sc::Opt<sc::Image>& image) {
   return FeedImage{std::move(image->url_list)};
 }
 
-std::optional<FeedUser> feed_user(sc::Opt<sc::UserIdentity>& user) {
+std::optional<FeedUser> user_of(sc::Opt<sc::UserIdentity>& user) {
   if (!user) return std::nullopt;
-  return feed_user(std::move(*user));
+  return ::velmo::feed_user(std::move(*user));
 }
 
 road::GiftDetails gift_details(sc::GiftDetails& d) {
@@ -64,29 +64,29 @@ road::LiveRoadEvent map_tiktok_event(Event&& event) {
         } else if constexpr (std::is_same_v<E, Event::RoomUserSeq>) {
           return road::RoomUserSeq{e.message.viewer_count, e.message.total_user};
         } else if constexpr (std::is_same_v<E, Event::Join>) {
-          return road::Join{feed_user(e.message.user)};
+          return road::Join{user_of(e.message.user)};
         } else if constexpr (std::is_same_v<E, Event::Chat>) {
-          return road::Chat{feed_user(e.message.user), std::move(e.message.comment)};
+          return road::Chat{user_of(e.message.user), std::move(e.message.comment)};
         } else if constexpr (std::is_same_v<E, Event::Gift>) {
-          road::Gift gift{feed_user(e.message.user), e.message.gift_id, std::nullopt};
+          road::Gift gift{user_of(e.message.user), e.message.gift_id, std::nullopt};
           if (e.message.gift_details) gift.details = gift_details(*e.message.gift_details);
           return gift;
         } else if constexpr (std::is_same_v<E, Event::Like>) {
-          return road::Like{feed_user(e.message.user), e.message.like_count};
+          return road::Like{user_of(e.message.user), e.message.like_count};
         } else if constexpr (std::is_same_v<E, Event::Follow>) {
-          return road::Follow{feed_user(e.message.user)};
+          return road::Follow{user_of(e.message.user)};
         } else if constexpr (std::is_same_v<E, Event::Share>) {
-          return road::Share{feed_user(e.message.user)};
+          return road::Share{user_of(e.message.user)};
         } else if constexpr (std::is_same_v<E, Event::SubNotify>) {
           auto& m = e.message;
-          return road::SubNotify{m.user ? feed_user(m.user) : feed_user(m.sender),
+          return road::SubNotify{m.user ? user_of(m.user) : user_of(m.sender),
                                  m.subscribe_type,
                                  m.sub_month,
                                  m.exhibition_type,
                                  m.change_type,
                                  m.upgrade_count};
         } else if constexpr (std::is_same_v<E, Event::SubscriptionNotify>) {
-          return road::SubscriptionNotify{feed_user(e.message.user), e.message.exhibition_type};
+          return road::SubscriptionNotify{user_of(e.message.user), e.message.exhibition_type};
         } else {
           // Member, Social and Control arrive with their join, follow, share
           // and live-ended meanings as separate events; the rest is not shown.
