@@ -1,4 +1,4 @@
-// Drives the live road with a mix of decoded events (comments, gifts in
+// Drives the live road with a mix of decoded live events (comments, gifts in
 // streaks, likes, viewer joins) into numbered, emitted and stored feed
 // entries, and measures bare SQLite inserts of the very rows it stored, with
 // the same journal and synchronous settings, in the same run.
@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "harbex_live/src/gift_streak.h"
 #include "live/live_event_handling.h"
+#include "live/tiktok_event_mapping.h"
 #include "live/tiktok_connection.h"
 #include "shell/platform/app.h"
 #include "store/db.h"
@@ -42,37 +44,62 @@ struct StoredRow {
 std::map<std::string, std::vector<StoredRow>> g_rows;  // rows the road stored, by mode
 std::map<std::string, double> g_road_rate, g_bare_rate;
 
-FeedUser make_user(int i) {
-  FeedUser u;
+namespace sc = harbex_live::schema;
+using harbex_live::TikTokLiveEvent;
+
+sc::UserIdentity make_user(int i) {
+  sc::UserIdentity u;
   u.id_str = std::to_string(7'000'000'000'000'000'000LL + i);
   u.user_id = 7'000'000'000'000'000'000LL + i;
   u.unique_id = "viewer_" + std::to_string(i % 997);
   u.sec_uid = "MS4wLjABAAAA" + std::string(60, 'x');
   u.nickname = "Penonton " + std::to_string(i % 997);
-  u.avatar_thumb = FeedImage{{"https://p16-sign.example/avatar/" + std::to_string(i % 997) + "~c5_100x100.webp",
-                              "https://p19-sign.example/avatar/" + std::to_string(i % 997) + "~c5_100x100.webp"}};
-  u.avatar_medium = u.avatar_thumb;
+  sc::Image avatar;
+  avatar.url_list = {"https://p16-sign.example/avatar/" + std::to_string(i % 997) + "~c5_100x100.webp",
+                     "https://p19-sign.example/avatar/" + std::to_string(i % 997) + "~c5_100x100.webp"};
+  u.avatar_thumb = avatar;
+  u.avatar_medium = avatar;
   return u;
 }
 
-// A realistic mix: 45% comments, 20% gifts (streaks of 1-5), 20% likes, 15% joins.
-std::vector<std::pair<road::LiveRoadEvent, std::optional<std::int32_t>>> make_events(int n) {
-  std::vector<std::pair<road::LiveRoadEvent, std::optional<std::int32_t>>> out;
+// A realistic mix of decoded events: 45% comments, 20% gifts in streaks of
+// one to five, 20% likes, 15% viewer joins.
+std::vector<TikTokLiveEvent> make_events(int n) {
+  std::vector<TikTokLiveEvent> out;
   out.reserve(static_cast<std::size_t>(n));
   const char* gifts[] = {"Rose", "Finger Heart", "Doughnut", "Galaxy", "Heart Me"};
   for (int i = 0; i < n; ++i) {
     const int kind = i % 20;
     if (kind < 9) {
-      out.emplace_back(road::Chat{make_user(i), "komentar nomor " + std::to_string(i) + " dari penonton setia"},
-                       std::nullopt);
+      TikTokLiveEvent::Chat chat;
+      chat.message.user = make_user(i);
+      chat.message.comment = "komentar nomor " + std::to_string(i) + " dari penonton setia";
+      out.emplace_back(std::move(chat));
     } else if (kind < 13) {
-      road::GiftDetails d{.gift_name = gifts[i % 5], .diamond_count = (i % 5 == 3) ? 1000 : 0};
-      d.gift_image = FeedImage{{"https://p16-webcast.example/gift/" + std::to_string(i % 5) + ".webp"}};
-      out.emplace_back(road::Gift{make_user(i), 5655 + i % 5, std::move(d)}, 1 + i % 5);
+      TikTokLiveEvent::Gift gift;
+      gift.message.user = make_user(i);
+      gift.message.gift_id = 5655 + i % 5;
+      gift.message.group_id = i / 4;
+      gift.message.repeat_count = 1 + (i % 4);
+      sc::GiftDetails details;
+      details.gift_name = gifts[i % 5];
+      details.gift_type = 1;
+      details.diamond_count = (i % 5 == 3) ? 1000 : 0;
+      sc::Image picture;
+      picture.url_list = {"https://p16-webcast.example/gift/" + std::to_string(i % 5) + ".webp"};
+      details.gift_image = picture;
+      gift.message.gift_details = std::move(details);
+      out.emplace_back(std::move(gift));
     } else if (kind < 17) {
-      out.emplace_back(road::Like{make_user(i), 1 + i % 15}, std::nullopt);
+      TikTokLiveEvent::Like like;
+      like.message.user = make_user(i);
+      like.message.like_count = 1 + i % 15;
+      out.emplace_back(std::move(like));
     } else {
-      out.emplace_back(road::Join{make_user(i)}, std::nullopt);
+      TikTokLiveEvent::Join join;
+      join.message.user = make_user(i);
+      join.message.action = 1;
+      out.emplace_back(std::move(join));
     }
   }
   return out;
@@ -94,10 +121,15 @@ void BM_Road(benchmark::State& st, Mode mode) {
   handle_live_road_event(app, road::Connected{"7000000000000000001"}, gen, std::nullopt);
   auto events = make_events(mode.events);
 
+  // As the live session task does: gifts through the streak tracker, then
+  // the handling.
+  harbex_live::GiftStreakTracker streaks;
   std::size_t i = 0;
   for (auto _ : st) {
-    auto& [event, increment] = events[i++];
-    handle_live_road_event(app, std::move(event), gen, increment);
+    auto& event = events[i++];
+    std::optional<std::int32_t> increment;
+    if (auto* gift = event.get_if<TikTokLiveEvent::Gift>()) increment = streaks.process(gift->message).delta;
+    handle_tiktok_event(app, std::move(event), gen, increment);
   }
   auto live = state->tiktok.try_lock();
   const double entries = static_cast<double>((*live)->message_seq);
