@@ -12,6 +12,7 @@
 #include "live/tiktok_connection.h"
 #include "live/tiktok_hotkey.h"
 #include "live/tiktok_test_events.h"
+#include "overlay_server/asset_upload.h"
 #include "overlay_server/notif_sound.h"
 #include "overlay_server/server_status.h"
 #include "overlay_server/theme_catalog.h"
@@ -95,7 +96,12 @@ CommandTable build() {
                    [](App& app, std::optional<std::string> id) { return on_state(app, [&](auto& s) { return get_live_stats(s, id); }); },
                    OptText{"liveSessionId"}),
       // Local overlay server.
-      sync_command("upload_asset", not_available("upload_asset"), UploadInput{"input"}),
+      sync_command("upload_asset",
+                   [](App& app, UploadAssetInput in) {
+                     const velmo::UploadAssetInput input{in.session_id, in.item_id, in.kind, in.bytes_base64, in.filename};
+                     return on_state(app, [&](auto& s) { return upload_asset(s, input, app.clock()); });
+                   },
+                   UploadInput{"input"}),
       sync_command("get_theme_catalog",
                    [](App& app) { return on_state(app, [](auto& s) { return get_theme_catalog(s); }); }),
       sync_command("get_local_domain_status", [](App& app) -> Outcome { return Answer(get_local_domain_status(app)); }),

@@ -258,6 +258,16 @@ TEST_F(DispatcherTest, WiredBodiesAnswerThroughTheTable) {
   EXPECT_TRUE(status->ok) << status->text;
   EXPECT_EQ(status->body.value("status", ""), "disconnected");
 
+  auto upload = call("upload_asset", Json{{"input", {{"session_id", "s1"}, {"item_id", "logo"}, {"kind", "image"},
+                                                       {"bytes_base64", "iVBORw0KGgo="}, {"filename", "a.png"}}}});
+  ASSERT_TRUE(upload.has_value());
+  EXPECT_TRUE(upload->ok) << upload->text;
+  EXPECT_TRUE(upload->text.starts_with(R"({"file_name":)")) << upload->text;
+  auto refused = call("upload_asset", Json{{"input", {{"item_id", "logo"}, {"kind", "image"},
+                                                      {"bytes_base64", "QQ=="}, {"filename", "a.exe"}}}});
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->body, Json("Unsupported file type"));
+
   auto catalog = call("get_theme_catalog", Json::object());
   ASSERT_TRUE(catalog.has_value());
   EXPECT_TRUE(catalog->ok) << catalog->text;
