@@ -51,6 +51,17 @@ std::string text_member(const nlohmann::json& obj, const char* key) {
 
 bool usable_session_text(const nlohmann::json& v) { return v.is_string() && !trim(v.get_ref<const std::string&>()).empty(); }
 
+// True when the table may hold more rows than the pruning keeps. Ids are
+// unique, so a table whose ids span at most the limit cannot; the check
+// reads the two ends of the id index instead of walking the table.
+bool may_exceed_prune_limit(sqlite3* db) {
+  auto st = Statement::prepare(db, "SELECT MAX(id) - MIN(id) FROM live_events");
+  if (!st) return true;
+  auto row = st->step();
+  if (!row || !*row) return true;
+  return st->column_is_null(0) ? false : st->column_int(0) >= kPersistedLiveEventLimit;
+}
+
 // Rolls back the open transaction, if any; a failing rollback is ignored.
 void rollback_if_open(sqlite3* db) {
   if (sqlite3_get_autocommit(db) == 0) (void)exec_sql(db, "ROLLBACK");
@@ -138,7 +149,7 @@ DResult<void> persist_dock_live_event(DesktopState& state, const std::string& se
     rollback_if_open(db);
     return stored;
   }
-  if (seq > 0 && seq % kDockPruneEverySeq == 0) return prune_persisted_live_events(db);
+  if (seq > 0 && seq % kDockPruneEverySeq == 0 && may_exceed_prune_limit(db)) return prune_persisted_live_events(db);
   return {};
 }
 
