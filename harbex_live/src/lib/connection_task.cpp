@@ -23,7 +23,6 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "harbex_live/schema/schema.h"
-#include "harbex_live/src/decode/mapper.h"
 #include "harbex_live/src/diag.h"
 #include "harbex_live/src/http/ttwid.h"
 #include "harbex_live/src/http/ua.h"
@@ -99,6 +98,12 @@ asio::awaitable<boost::system::error_code> write_frame(Connection& conn, std::sp
   co_return ec;
 }
 
+// Writes one frame in the connection's write order without holding up the
+// caller (acknowledgements: their failure is not an error).
+asio::awaitable<void> write_in_background(std::shared_ptr<Connection> conn, FrameBytes frame) {
+  co_await write_frame(*conn, frame);
+}
+
 void drop_socket(WsStream& ws) {
   boost::system::error_code ignored;
   beast::get_lowest_layer(ws).close(ignored);
@@ -147,8 +152,9 @@ struct AttemptOutcome {
 };
 
 // Handles one binary message of the connection.
-asio::awaitable<void> process_binary(LiveTask& task, Connection& conn, std::span<const std::uint8_t> bytes,
-                                     std::vector<TikTokLiveEvent>& events, bool& delivered_batch) {
+asio::awaitable<void> process_binary(LiveTask& task, const std::shared_ptr<Connection>& conn,
+                                     std::span<const std::uint8_t> bytes,
+                                     std::vector<ChannelEntry>& entries, bool& delivered_batch) {
   sc::DecodeResult<sc::WebcastPushFrame> frame = sc::decode<sc::WebcastPushFrame>(bytes);
   if (!frame) {
     diag(DiagLevel::Warn, [&] { return "frame processing error: " + TikTokLiveError::protobuf_decode(frame.error().to_string()).to_string(); });
@@ -179,6 +185,7 @@ asio::awaitable<void> process_binary(LiveTask& task, Connection& conn, std::span
     payload = inflated;
   }
   sc::DecodeResult<sc::WebcastResponse> response = sc::decode<sc::WebcastResponse>(payload);
+  inflated.clear();
   if (!response) {
     diag(DiagLevel::Warn, [&] { return "frame processing error: " + TikTokLiveError::protobuf_decode(response.error().to_string()).to_string(); });
     co_return;
@@ -188,16 +195,18 @@ asio::awaitable<void> process_binary(LiveTask& task, Connection& conn, std::span
     const std::string& ext = response->internal_ext;
     FrameBytes ack = build_ack(static_cast<std::uint64_t>(frame->log_id),
                                std::span(reinterpret_cast<const std::uint8_t*>(ext.data()), ext.size()));
-    co_await write_frame(conn, ack);  // a failed acknowledgement is not an error
+    // Queued ahead of everything the connection writes later; the events of
+    // the batch need not wait for it to be written out.
+    auto executor = co_await asio::this_coro::executor;
+    asio::co_spawn(executor, write_in_background(conn, std::move(ack)), asio::detached);
   }
-  events.clear();
-  for (const sc::WebcastMessage& m : response->messages) decode_message_into(m.type, m.payload, events);
-  for (TikTokLiveEvent& event : events) {
-    if (task.stopped()) co_return;
-    co_await task.channel.send(std::move(event), false);  // refused once the receiver is gone: dropped
-  }
-  events.clear();
-  task.channel.wake();
+  // The messages go to the stream undecoded; its holder turns them into
+  // events, in this order, as it takes them.
+  entries.clear();
+  for (sc::WebcastMessage& m : response->messages)
+    entries.push_back(entry_of(RawMessage{std::move(m.type), std::move(m.payload)}));
+  // Refused once the receiver is gone: then the messages are dropped.
+  co_await task.channel.send_all(entries);
 }
 
 // Runs one open WebSocket until it ends; errors only for the opening frames.
@@ -247,7 +256,7 @@ asio::awaitable<AttemptOutcome> ws_event_loop(std::shared_ptr<LiveTask> task, st
                  asio::detached);
 
   beast::flat_buffer buffer;
-  std::vector<TikTokLiveEvent> events;
+  std::vector<ChannelEntry> entries;
   for (;;) {
     auto [rec, n] = co_await ws->async_read(buffer, kNoThrow);
     if (task->stopped()) break;
@@ -263,7 +272,7 @@ asio::awaitable<AttemptOutcome> ws_event_loop(std::shared_ptr<LiveTask> task, st
     if (ws->got_binary()) {
       auto data = buffer.cdata();
       std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data.data()), data.size());
-      co_await process_binary(*task, *conn, bytes, events, outcome.delivered_batch);
+      co_await process_binary(*task, conn, bytes, entries, outcome.delivered_batch);
       if (task->stopped()) break;
     }
     buffer.consume(buffer.size());

@@ -1,13 +1,46 @@
 #include "harbex_live/src/lib/event_channel.h"
 
+#include <span>
+
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "harbex_live/src/decode/mapper.h"
+
 namespace asio = boost::asio;
 
 namespace harbex_live {
+
+ChannelEntry entry_of(TikTokLiveEvent event) {
+  ChannelEntry entry;
+  entry.event.emplace(std::move(event));
+  entry.places = 1;
+  return entry;
+}
+
+ChannelEntry entry_of(RawMessage message) {
+  ChannelEntry entry;
+  // The three kinds that may add a derived event.
+  const bool pair = message.method == "WebcastMemberMessage" || message.method == "WebcastSocialMessage" ||
+                    message.method == "WebcastControlMessage";
+  entry.message = std::move(message);
+  entry.places = pair ? 2 : 1;
+  return entry;
+}
+
+void take_events(ChannelEntry&& entry, std::deque<TikTokLiveEvent>& out) {
+  if (entry.event) {
+    out.push_back(std::move(*entry.event));
+    return;
+  }
+  thread_local std::vector<TikTokLiveEvent> decoded;
+  decoded.clear();
+  decode_message_into(entry.message.method, std::span<const std::uint8_t>(entry.message.payload), decoded);
+  for (TikTokLiveEvent& e : decoded) out.push_back(std::move(e));
+  decoded.clear();
+}
 
 void EventChannel::resume(std::optional<Waiter>& waiter) {
   if (!waiter) return;
@@ -21,12 +54,25 @@ bool EventChannel::closed() const {
   return closed_;
 }
 
+ChannelEntry EventChannel::pop_front(std::optional<Waiter>& wake_sender) {
+  ChannelEntry entry = std::move(queue_.front());
+  queue_.pop_front();
+  used_ -= entry.places;
+  if (sender_) {
+    wake_sender = std::move(sender_);
+    sender_.reset();
+  }
+  return entry;
+}
+
 bool EventChannel::try_send(TikTokLiveEvent event) {
   std::optional<Waiter> wake_receiver;
   {
     std::lock_guard lock(mutex_);
-    if (closed_ || queue_.size() >= capacity_) return false;
-    queue_.push_back(std::move(event));
+    ChannelEntry entry = entry_of(std::move(event));
+    if (closed_ || !fits(entry)) return false;
+    used_ += entry.places;
+    queue_.push_back(std::move(entry));
     wake_receiver = std::move(receiver_);
     receiver_.reset();
   }
@@ -34,56 +80,49 @@ bool EventChannel::try_send(TikTokLiveEvent event) {
   return true;
 }
 
-asio::awaitable<bool> EventChannel::send(TikTokLiveEvent event, bool wake) {
-  auto executor = co_await asio::this_coro::executor;
-  for (;;) {
-    std::optional<Waiter> wake_receiver;
-    bool queued = false;
-    bool full = false;
-    {
-      std::lock_guard lock(mutex_);
-      if (closed_) co_return false;
-      if (queue_.size() < capacity_) {
-        queue_.push_back(std::move(event));
-        queued = true;
-        if (wake || queue_.size() >= capacity_) {
-          wake_receiver = std::move(receiver_);
-          receiver_.reset();
-        }
-      } else {
-        full = true;
-        wake_receiver = std::move(receiver_);
-        receiver_.reset();
-      }
-    }
-    resume(wake_receiver);
-    if (queued) co_return true;
-    if (full) {
-      // Wait for room (or for the channel to close). The start function is a
-      // named object: g++ 12 mishandles temporaries inside co_await operands.
-      auto wait_for_room = [this, executor](auto handler) {
-        std::unique_lock lock(mutex_);
-        if (closed_ || queue_.size() < capacity_) {
-          lock.unlock();
-          asio::post(executor, std::move(handler));
-          return;
-        }
-        sender_.emplace(Waiter{Handler(std::move(handler)), executor});
-      };
-      co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(wait_for_room, asio::use_awaitable);
-    }
-  }
+asio::awaitable<bool> EventChannel::send(TikTokLiveEvent event) {
+  std::vector<ChannelEntry> one;
+  one.push_back(entry_of(std::move(event)));
+  co_return co_await send_all(one);
 }
 
-void EventChannel::wake() {
-  std::optional<Waiter> wake_receiver;
-  {
-    std::lock_guard lock(mutex_);
-    if (queue_.empty()) return;
-    wake_receiver = std::move(receiver_);
-    receiver_.reset();
+asio::awaitable<bool> EventChannel::send_all(std::vector<ChannelEntry>& entries) {
+  auto executor = co_await asio::this_coro::executor;
+  std::size_t next = 0;
+  for (;;) {
+    std::optional<Waiter> wake_receiver;
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_) {
+        entries.clear();
+        co_return false;
+      }
+      while (next < entries.size() && fits(entries[next])) {
+        used_ += entries[next].places;
+        queue_.push_back(std::move(entries[next++]));
+      }
+      wake_receiver = std::move(receiver_);
+      receiver_.reset();
+    }
+    resume(wake_receiver);
+    if (next == entries.size()) break;
+    // Full: wait for room (or for the channel to close), then go on. The
+    // start function is a named object: g++ 12 mishandles temporaries inside
+    // co_await operands.
+    const ChannelEntry& waiting = entries[next];
+    auto wait_for_room = [this, executor, &waiting](auto handler) {
+      std::unique_lock lock(mutex_);
+      if (closed_ || fits(waiting)) {
+        lock.unlock();
+        asio::post(executor, std::move(handler));
+        return;
+      }
+      sender_.emplace(Waiter{Handler(std::move(handler)), executor});
+    };
+    co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(wait_for_room, asio::use_awaitable);
   }
-  resume(wake_receiver);
+  entries.clear();
+  co_return true;
 }
 
 void EventChannel::finish() {
@@ -100,11 +139,12 @@ void EventChannel::finish() {
 void EventChannel::close() {
   std::optional<Waiter> wake_receiver;
   std::optional<Waiter> wake_sender;
-  std::deque<TikTokLiveEvent> discarded;
+  std::deque<ChannelEntry> discarded;
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
     discarded.swap(queue_);
+    used_ = 0;
     wake_receiver = std::move(receiver_);
     receiver_.reset();
     wake_sender = std::move(sender_);
@@ -114,30 +154,26 @@ void EventChannel::close() {
   resume(wake_sender);
 }
 
-asio::awaitable<std::optional<TikTokLiveEvent>> EventChannel::receive() {
+std::optional<ChannelEntry> EventChannel::try_receive(bool& ended) {
+  std::optional<Waiter> wake_sender;
+  std::optional<ChannelEntry> entry;
+  {
+    std::lock_guard lock(mutex_);
+    ended = closed_ || (finished_ && queue_.empty());
+    if (closed_ || queue_.empty()) return std::nullopt;
+    entry.emplace(pop_front(wake_sender));
+  }
+  resume(wake_sender);
+  return entry;
+}
+
+asio::awaitable<std::optional<ChannelEntry>> EventChannel::receive() {
   for (;;) {
-    std::optional<Waiter> wake_sender;
-    std::optional<TikTokLiveEvent> event;
-    {
-      std::lock_guard lock(mutex_);
-      if (closed_) co_return std::nullopt;
-      if (!queue_.empty()) {
-        event.emplace(std::move(queue_.front()));
-        queue_.pop_front();
-        if (queue_.size() < capacity_) {
-          wake_sender = std::move(sender_);
-          sender_.reset();
-        }
-      } else if (finished_) {
-        co_return std::nullopt;
-      }
-    }
-    if (event) {
-      resume(wake_sender);
-      co_return event;
-    }
+    bool ended = false;
+    if (auto entry = try_receive(ended)) co_return entry;
+    if (ended) co_return std::nullopt;
     auto executor = co_await asio::this_coro::executor;
-    auto wait_for_event = [this, executor](auto handler) {
+    auto wait_for_entry = [this, executor](auto handler) {
       std::unique_lock lock(mutex_);
       if (closed_ || finished_ || !queue_.empty()) {
         lock.unlock();
@@ -146,7 +182,7 @@ asio::awaitable<std::optional<TikTokLiveEvent>> EventChannel::receive() {
       }
       receiver_.emplace(Waiter{Handler(std::move(handler)), executor});
     };
-    co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(wait_for_event, asio::use_awaitable);
+    co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(wait_for_entry, asio::use_awaitable);
   }
 }
 

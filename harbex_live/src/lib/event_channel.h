@@ -1,16 +1,27 @@
 #pragma once
 // The bounded channel between the connection task (the one sender) and the
-// holder of the stream (the one receiver). The sender waits while it holds
-// `capacity` events; nothing is dropped for want of room.
+// holder of the stream (the one receiver). It holds at most `capacity`
+// events; the sender waits while it is full; nothing is dropped for want of
+// room.
 //
-// Unlike a plain channel, the sender may queue several events and wake the
-// receiver once (a whole pushed batch at a time), the end of the stream
-// (`finish`) keeps the queued events for the receiver, and `close` (the
-// receiver is gone) discards them and releases a waiting sender at once.
+// An entry is either a ready event (Connected, Reconnecting, Disconnected) or
+// one message of a pushed batch, still undecoded: the receiver turns it into
+// its one or two events when it takes it (`take_events`), so a stream uses
+// two cores, the socket side and the consumer's, and the events come out in
+// exactly the order they went in. A message that may give two events takes
+// two places.
+//
+// Unlike a plain channel, the sender queues a whole batch and wakes the
+// receiver once, the end of the stream (`finish`) keeps the queued entries
+// for the receiver, and `close` (the receiver is gone) discards them and
+// releases a waiting sender at once.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/any_io_executor.hpp>
@@ -20,25 +31,46 @@
 
 namespace harbex_live {
 
+// One message of a batch as received.
+struct RawMessage {
+  std::string method;
+  std::vector<std::uint8_t> payload;
+};
+
+struct ChannelEntry {
+  std::optional<TikTokLiveEvent> event;  // a ready event, or
+  RawMessage message;                    // a message to decode
+  std::uint8_t places = 1;               // events it may give
+};
+
+ChannelEntry entry_of(TikTokLiveEvent event);
+ChannelEntry entry_of(RawMessage message);
+// Appends the events of an entry to `out`, in delivery order.
+void take_events(ChannelEntry&& entry, std::deque<TikTokLiveEvent>& out);
+
 class EventChannel {
  public:
   explicit EventChannel(std::size_t capacity) : capacity_(capacity) {}
 
   // Sender. Queues `event`, waiting while the channel is full; false when the
-  // receiving end is gone (the event is dropped). With `wake` false a waiting
-  // receiver is not woken until `wake()` or a full channel.
-  boost::asio::awaitable<bool> send(TikTokLiveEvent event, bool wake = true);
+  // receiving end is gone (the event is dropped).
+  boost::asio::awaitable<bool> send(TikTokLiveEvent event);
   // Queues without waiting; false when full or closed.
   bool try_send(TikTokLiveEvent event);
-  // Hands the queued events to a waiting receiver.
-  void wake();
-  // No more events: the receiver gets the queued ones, then none.
+  // Queues all of `entries` in order, waiting for room as needed, and wakes
+  // the receiver once at the end; `entries` is left empty. False when the
+  // receiving end is gone (the rest is dropped).
+  boost::asio::awaitable<bool> send_all(std::vector<ChannelEntry>& entries);
+  // No more entries: the receiver gets the queued ones, then none.
   void finish();
 
-  // Receiver. The next event; none once the sender finished and the queue is
+  // Receiver. The next entry; none once the sender finished and the queue is
   // empty, or once the channel is closed.
-  boost::asio::awaitable<std::optional<TikTokLiveEvent>> receive();
-  // The receiving end is gone: queued events are discarded, a waiting sender
+  boost::asio::awaitable<std::optional<ChannelEntry>> receive();
+  // The next entry when one is queued (without waiting); `ended` is set when
+  // none will come any more.
+  std::optional<ChannelEntry> try_receive(bool& ended);
+  // The receiving end is gone: queued entries are discarded, a waiting sender
   // and a waiting receiver are released, later sends fail.
   void close();
 
@@ -51,13 +83,21 @@ class EventChannel {
     boost::asio::any_io_executor executor;
   };
   static void resume(std::optional<Waiter>& waiter);
+  bool fits(const ChannelEntry& entry) const {
+    // An entry always fits an empty channel (a capacity below 2 still
+    // passes a pair message).
+    return used_ == 0 || used_ + entry.places <= capacity_;
+  }
+  // Takes the front entry; the caller holds the lock.
+  ChannelEntry pop_front(std::optional<Waiter>& wake_sender);
 
   const std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::deque<TikTokLiveEvent> queue_;
+  std::deque<ChannelEntry> queue_;
+  std::size_t used_ = 0;  // places taken
   bool finished_ = false;
   bool closed_ = false;
-  std::optional<Waiter> receiver_;  // a receive waiting for an event
+  std::optional<Waiter> receiver_;  // a receive waiting for an entry
   std::optional<Waiter> sender_;    // a send waiting for room
 };
 

@@ -21,6 +21,7 @@ TikTokLiveStream& TikTokLiveStream::operator=(TikTokLiveStream&& other) noexcept
   if (this != &other) {
     if (task_) task_->stop();
     task_ = std::move(other.task_);
+    ready_ = std::move(other.ready_);
   }
   return *this;
 }
@@ -31,8 +32,17 @@ TikTokLiveStream::~TikTokLiveStream() {
 
 asio::awaitable<std::optional<TikTokLiveEvent>> TikTokLiveStream::next_event() {
   std::shared_ptr<LiveTask> task = task_;
-  if (!task) co_return std::nullopt;
-  co_return co_await task->channel.receive();
+  if (!task || task->stopped()) co_return std::nullopt;
+  while (ready_.empty()) {
+    bool ended = false;
+    std::optional<ChannelEntry> entry = task->channel.try_receive(ended);
+    if (!entry && !ended) entry = co_await task->channel.receive();
+    if (!entry) co_return std::nullopt;
+    take_events(std::move(*entry), ready_);
+  }
+  std::optional<TikTokLiveEvent> event(std::move(ready_.front()));
+  ready_.pop_front();
+  co_return event;
 }
 
 TikTokLiveStopHandle TikTokLiveStream::stop_handle() const { return TikTokLiveStopHandle(task_); }

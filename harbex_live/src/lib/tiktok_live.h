@@ -24,6 +24,7 @@
 // `TikTokLiveStopHandle::stop()`, ends the task at once: the socket is closed,
 // no retry or read outlives it, and `next_event` gives none from then on.
 // One consumer at a time may wait in `next_event`.
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,7 @@ class TikTokLiveStream {
   friend boost::asio::awaitable<LiveResult<TikTokLiveStream>> detail::connect_stream(TikTokLiveConfig config);
   explicit TikTokLiveStream(std::shared_ptr<LiveTask> task) : task_(std::move(task)) {}
   std::shared_ptr<LiveTask> task_;
+  std::deque<TikTokLiveEvent> ready_;  // decoded from the last entry, not yet given
 };
 
 class TikTokLiveBuilder {

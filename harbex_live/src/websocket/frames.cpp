@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "harbex_live/schema/schema.h"
@@ -64,10 +65,11 @@ FrameBytes build_ack(std::uint64_t log_id, std::span<const std::uint8_t> interna
                     static_cast<std::int64_t>(log_id));
 }
 
-LiveResult<std::vector<std::uint8_t>> decompress_if_gzipped(std::span<const std::uint8_t> data, std::size_t limit) {
-  if (data.size() < 2 || data[0] != 0x1F || data[1] != 0x8B)
-    return std::vector<std::uint8_t>(data.begin(), data.end());
+namespace {
 
+// The general road: zlib, member after member, growing the output up to
+// `limit`.
+LiveResult<std::vector<std::uint8_t>> inflate_with_zlib(std::span<const std::uint8_t> data, std::size_t limit) {
   z_stream zs{};
   if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return std::unexpected(TikTokLiveError::decode("gzip: out of memory"));
   std::vector<std::uint8_t> out;
@@ -112,6 +114,39 @@ LiveResult<std::vector<std::uint8_t>> decompress_if_gzipped(std::span<const std:
   if (!failure.empty()) return std::unexpected(TikTokLiveError::decode(std::move(failure)));
   out.resize(produced);
   return out;
+}
+
+struct Decompressor {
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  ~Decompressor() { libdeflate_free_decompressor(d); }
+};
+
+}  // namespace
+
+LiveResult<std::vector<std::uint8_t>> decompress_if_gzipped(std::span<const std::uint8_t> data, std::size_t limit) {
+  if (data.size() < 2 || data[0] != 0x1F || data[1] != 0x8B)
+    return std::vector<std::uint8_t>(data.begin(), data.end());
+
+  // The usual case, one member whose trailer states its size: one pass with
+  // libdeflate into a buffer of exactly that size. Anything else (several
+  // members, a size that does not match) takes the general road.
+  if (data.size() >= 18) {
+    const std::uint8_t* t = data.data() + data.size() - 4;
+    const std::size_t stated = static_cast<std::size_t>(t[0]) | static_cast<std::size_t>(t[1]) << 8 |
+                               static_cast<std::size_t>(t[2]) << 16 | static_cast<std::size_t>(t[3]) << 24;
+    if (stated > limit)
+      return std::unexpected(TikTokLiveError::decode("gzip: inflated size exceeds " + std::to_string(limit) + " bytes"));
+    thread_local Decompressor decompressor;
+    if (decompressor.d != nullptr) {
+      std::vector<std::uint8_t> out(stated);
+      std::size_t in_used = 0;
+      std::size_t out_used = 0;
+      libdeflate_result rc = libdeflate_gzip_decompress_ex(decompressor.d, data.data(), data.size(), out.data(),
+                                                           out.size(), &in_used, &out_used);
+      if (rc == LIBDEFLATE_SUCCESS && in_used == data.size() && out_used == stated) return out;
+    }
+  }
+  return inflate_with_zlib(data, limit);
 }
 
 }  // namespace harbex_live
