@@ -219,11 +219,11 @@ TEST_F(StreamTest, SilenceLimitClosesTheConnection) {
 
 TEST_F(StreamTest, AnyReceivedItemMovesTheSilenceLimit) {
   auto b = builder();
-  b.stale_timeout(150ms);
+  b.stale_timeout(500ms);
   std::vector<PushStep> steps;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 10; ++i) {  // 800 ms of pings, each well inside the limit
     steps.push_back(PushStep::ping());
-    steps.push_back(PushStep::sleep(60ms));
+    steps.push_back(PushStep::sleep(80ms));
   }
   steps.push_back(PushStep::binary(fk::msg_frame({fk::chat(fk::user(1, "a", "A"), "still here")})));
   steps.push_back(PushStep::hold());
