@@ -1,6 +1,12 @@
 // Room lookup and the session cookie walk against the web front stand-in.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include "harbex_live/src/http/api.h"
@@ -220,4 +226,33 @@ TEST(LiveCookie, ExtractTtwid) {
       {"ttwid=a=b|c", "a=b|c"},
   };
   for (const Case& c : cases) EXPECT_EQ(extract_ttwid(c.set_cookie), c.value) << c.set_cookie;
+}
+
+// A request still running when its caller's thread pool is torn down (the
+// program or a test ending) must finish without touching the destroyed pool.
+TEST(LookupTeardown, RequestOutlivingItsCallersPoolEndsQuietly) {
+  std::promise<void> arrived;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  FakeWebFront web(velmo::live_test::test_ca());
+  LiveServiceSettings settings = velmo::live_test::settings_for(web.port(), 1);
+  web.set_handler([&arrived, released](const WebRequest&) {
+    arrived.set_value();
+    released.wait();
+    return WebResponse{200, {}, R"({"statusCode":0,"data":{"user":{"roomId":"1","status":2}}})"};
+  });
+  FetchParams p;
+  p.user_agent = "TestAgent/1.0";
+  p.timeout = std::chrono::seconds(10);
+  p.service = &settings;
+  {
+    boost::asio::thread_pool pool{1};
+    boost::asio::co_spawn(pool, fetch_room_id(p, "someone"), boost::asio::detached);
+    arrived.get_future().wait();
+    pool.stop();
+  }
+  release.set_value();
+  // The answer reaches the request's thread, which then hands it on: give it
+  // the time to do so (a use of the freed pool crashes or is reported here).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
