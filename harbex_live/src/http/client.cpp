@@ -5,13 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <mutex>
-#include <thread>
 
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
-#include <boost/asio/execution_context.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -23,6 +20,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include "harbex_live/src/http/request_threads.h"
 #include "harbex_live/src/text.h"
 
 namespace asio = boost::asio;
@@ -243,77 +241,6 @@ void run_transfer(Transfer& t) {
   curl_slist_free_all(connect_to);
 }
 
-// A request's completion, handed from the request's own thread back to the
-// caller's executor. The caller's execution context may be torn down while
-// the request still runs (the program or a test ending): a service of that
-// context then disowns the completion, and the thread never touches the
-// destroyed executor.
-class PendingCompletion {
- public:
-  explicit PendingCompletion(std::move_only_function<void()> deliver) : deliver_(std::move(deliver)) {}
-
-  // Request thread: posts the completion unless its context has gone. The
-  // post happens under the lock, so the context cannot finish its shutdown
-  // meanwhile.
-  void deliver() {
-    std::lock_guard lock(mutex_);
-    if (!deliver_) return;
-    auto deliver = std::move(deliver_);
-    deliver_ = nullptr;
-    deliver();
-  }
-
-  // Context shutdown: the waiting handler and its work are released here,
-  // while the context still exists.
-  void disown() {
-    std::move_only_function<void()> dropped;
-    {
-      std::lock_guard lock(mutex_);
-      dropped = std::move(deliver_);
-      deliver_ = nullptr;
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::move_only_function<void()> deliver_;
-};
-
-class PendingCompletions : public asio::execution_context::service {
- public:
-  static asio::execution_context::id id;
-  explicit PendingCompletions(asio::execution_context& context) : service(context) {}
-
-  void watch(const std::shared_ptr<PendingCompletion>& completion) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(pending_, [](const auto& weak) { return weak.expired(); });
-    pending_.push_back(completion);
-  }
-
- private:
-  void shutdown() override {
-    std::vector<std::weak_ptr<PendingCompletion>> pending;
-    {
-      std::lock_guard lock(mutex_);
-      pending.swap(pending_);
-    }
-    for (auto& weak : pending)
-      if (auto completion = weak.lock()) completion->disown();
-  }
-
-  std::mutex mutex_;
-  std::vector<std::weak_ptr<PendingCompletion>> pending_;
-};
-
-asio::execution_context::id PendingCompletions::id;
-
-std::shared_ptr<PendingCompletion> watch_completion(const asio::any_io_executor& executor,
-                                                    std::move_only_function<void()> deliver) {
-  auto completion = std::make_shared<PendingCompletion>(std::move(deliver));
-  asio::use_service<PendingCompletions>(asio::query(executor, asio::execution::context)).watch(completion);
-  return completion;
-}
-
 }  // namespace
 
 LiveResult<HttpClientOptions> make_http_client(HttpClientOptions options) {
@@ -333,20 +260,21 @@ asio::awaitable<std::expected<HttpResponse, HttpFailure>> http_get(const HttpCli
   transfer->read_body = read_body;
   transfer->abort = std::move(abort);
 
+  // Every request can be aborted: by its caller, or when the process exits.
+  if (!transfer->abort) transfer->abort = std::make_shared<AbortSignal>();
+  global_init();
+
   auto executor = co_await asio::this_coro::executor;
   // Named, not a temporary inside the co_await expression: g++ 12 destroys
   // such temporaries twice.
   auto start = [transfer, executor](auto handler) {
-    auto completion = watch_completion(
-        executor, [handler = std::move(handler), work = asio::make_work_guard(executor)]() mutable {
+    start_request_thread(
+        executor, transfer->abort, [transfer] { run_transfer(*transfer); },
+        [handler = std::move(handler), work = asio::make_work_guard(executor)]() mutable {
           auto ex = asio::get_associated_executor(handler, work.get_executor());
           asio::post(ex, std::move(handler));
           work.reset();
         });
-    std::thread([transfer, completion = std::move(completion)] {
-      run_transfer(*transfer);
-      completion->deliver();
-    }).detach();
   };
   co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(start, asio::use_awaitable);
 

@@ -1,8 +1,9 @@
 #pragma once
 // The HTTPS requests of the live client (room lookup and session cookie) on
-// libcurl. A request runs on a thread of its own so the caller's coroutine
-// only waits; an `AbortSignal` ends a running request at once (its sockets are
-// shut down), which is how dropping a stream stops a cookie fetch.
+// libcurl. A request runs on a thread of its own (request_threads.h) so the
+// caller's coroutine only waits; an `AbortSignal` ends a running request at
+// once (its sockets are shut down), which is how dropping a stream stops a
+// cookie fetch.
 #include <atomic>
 #include <memory>
 #include <mutex>
