@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "overlay_server/http_text.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -13,17 +14,6 @@ namespace {
 void ensure_curl_global() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool ieq_ascii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 std::string_view trim_http_ws(std::string_view s) {
@@ -58,7 +48,7 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     return size * n;
   }
   const auto colon = line.find(':');
-  if (colon != std::string_view::npos && ieq_ascii(trim_http_ws(line.substr(0, colon)), "content-type"))
+  if (colon != std::string_view::npos && iequals_ascii(trim_http_ws(line.substr(0, colon)), "content-type"))
     t.content_type = std::string(trim_http_ws(line.substr(colon + 1)));
   return size * n;
 }

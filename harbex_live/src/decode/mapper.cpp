@@ -20,69 +20,7 @@ struct SingleEvent;
   struct SingleEvent<sc::type> {       \
     using Type = E::kind;              \
   };
-#define HARBEX_LIVE_SINGLE_EVENTS(X)                                  \
-  X(Chat, WebcastChatMessage)                                         \
-  X(Gift, WebcastGiftMessage)                                         \
-  X(Like, WebcastLikeMessage)                                         \
-  X(RoomUserSeq, WebcastRoomUserSeqMessage)                           \
-  X(LiveIntro, WebcastLiveIntroMessage)                               \
-  X(Room, WebcastRoomMessage)                                         \
-  X(Caption, WebcastCaptionMessage)                                   \
-  X(GoalUpdate, WebcastGoalUpdateMessage)                             \
-  X(ImDelete, WebcastImDeleteMessage)                                 \
-  X(RankUpdate, WebcastRankUpdateMessage)                             \
-  X(Poll, WebcastPollMessage)                                         \
-  X(Envelope, WebcastEnvelopeMessage)                                 \
-  X(RoomPin, WebcastRoomPinMessage)                                   \
-  X(UnauthorizedMember, WebcastUnauthorizedMemberMessage)             \
-  X(LinkMicMethod, WebcastLinkMicMethod)                              \
-  X(LinkMicBattle, WebcastLinkMicBattle)                              \
-  X(LinkMicArmies, WebcastLinkMicArmies)                              \
-  X(Link, WebcastLinkMessage)                                         \
-  X(LinkLayer, WebcastLinkLayerMessage)                               \
-  X(LinkMicLayoutState, WebcastLinkMicLayoutStateMessage)             \
-  X(GiftPanelUpdate, WebcastGiftPanelUpdateMessage)                   \
-  X(InRoomBanner, WebcastInRoomBannerMessage)                         \
-  X(Guide, WebcastGuideMessage)                                       \
-  X(EmoteChat, WebcastEmoteChatMessage)                               \
-  X(QuestionNew, WebcastQuestionNewMessage)                           \
-  X(SubNotify, WebcastSubNotifyMessage)                               \
-  X(Barrage, WebcastBarrageMessage)                                   \
-  X(HourlyRank, WebcastHourlyRankMessage)                             \
-  X(MsgDetect, WebcastMsgDetectMessage)                               \
-  X(LinkMicFanTicketMethod, WebcastLinkMicFanTicketMethod)            \
-  X(RoomVerify, WebcastRoomVerifyMessage)                             \
-  X(OecLiveShopping, WebcastOecLiveShoppingMessage)                   \
-  X(GiftBroadcast, WebcastGiftBroadcastMessage)                       \
-  X(RankText, WebcastRankTextMessage)                                 \
-  X(GiftDynamicRestriction, WebcastGiftDynamicRestrictionMessage)     \
-  X(ViewerPicksUpdate, WebcastViewerPicksUpdateMessage)               \
-  X(System, WebcastSystemMessage)                                     \
-  X(LiveGameIntro, WebcastLiveGameIntroMessage)                       \
-  X(AccessControl, WebcastAccessControlMessage)                       \
-  X(AccessRecall, WebcastAccessRecallMessage)                         \
-  X(AlertBoxAuditResult, WebcastAlertBoxAuditResultMessage)           \
-  X(BindingGift, WebcastBindingGiftMessage)                           \
-  X(BoostCard, WebcastBoostCardMessage)                               \
-  X(Bottom, WebcastBottomMessage)                                     \
-  X(GameRankNotify, WebcastGameRankNotifyMessage)                     \
-  X(GiftPrompt, WebcastGiftPromptMessage)                             \
-  X(LinkState, WebcastLinkStateMessage)                               \
-  X(LinkMicBattlePunishFinish, WebcastLinkMicBattlePunishFinish)      \
-  X(LinkmicBattleTask, WebcastLinkmicBattleTaskMessage)               \
-  X(MarqueeAnnouncement, WebcastMarqueeAnnouncementMessage)           \
-  X(Notice, WebcastNoticeMessage)                                     \
-  X(Notify, WebcastNotifyMessage)                                     \
-  X(PartnershipDropsUpdate, WebcastPartnershipDropsUpdateMessage)     \
-  X(PartnershipGameOffline, WebcastPartnershipGameOfflineMessage)     \
-  X(PartnershipPunish, WebcastPartnershipPunishMessage)               \
-  X(Perception, WebcastPerceptionMessage)                             \
-  X(Speaker, WebcastSpeakerMessage)                                   \
-  X(SubCapsule, WebcastSubCapsuleMessage)                             \
-  X(SubPinEvent, WebcastSubPinEventMessage)                           \
-  X(SubscriptionNotify, WebcastSubscriptionNotifyMessage)             \
-  X(Toast, WebcastToastMessage)
-HARBEX_LIVE_SINGLE_EVENTS(HARBEX_LIVE_SINGLE)
+HARBEX_LIVE_PLAIN_EVENTS(HARBEX_LIVE_SINGLE)
 #undef HARBEX_LIVE_SINGLE
 
 void push_unknown(std::string_view method, std::span<const std::uint8_t> payload, std::vector<E>& out) {

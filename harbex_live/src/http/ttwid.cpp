@@ -1,5 +1,7 @@
 #include "harbex_live/src/http/ttwid.h"
 
+#include <boost/beast/core/string.hpp>
+
 #include "harbex_live/src/text.h"
 
 namespace asio = boost::asio;
@@ -47,17 +49,6 @@ bool printable_header(std::string_view value) {
   return true;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 asio::awaitable<LiveResult<std::string>> fetch_ttwid(TtwidRequest request) {
@@ -84,7 +75,7 @@ asio::awaitable<LiveResult<std::string>> fetch_ttwid(TtwidRequest request) {
     }
     attempts.push_back(page + " -> http " + status_text(response->status));
     for (const auto& [header, value] : response->headers) {
-      if (!iequals(header, "set-cookie") || !printable_header(value)) continue;
+      if (!boost::beast::iequals(header, "set-cookie") || !printable_header(value)) continue;
       if (auto cookie = extract_ttwid(value)) co_return *cookie;
     }
   }
