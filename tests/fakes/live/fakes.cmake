@@ -3,6 +3,7 @@
 if(NOT TARGET velmo_fakes_live)
   add_library(velmo_fakes_live STATIC
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/test_ca.cpp
+    ${CMAKE_SOURCE_DIR}/tests/fakes/live/tls_listener.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/web_front.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/push_server.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/push_frames.cpp

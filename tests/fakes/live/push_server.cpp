@@ -1,14 +1,14 @@
 #include "tests/fakes/live/push_server.h"
 
+#include "tests/fakes/live/tls_listener.h"
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read_until.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/streambuf.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -31,11 +31,9 @@ using Ws = websocket::stream<asio::ssl::stream<tcp::socket>>;
 }  // namespace
 
 struct FakePushServer::Impl {
-  asio::io_context io;
-  asio::ssl::context tls{asio::ssl::context::tls_server};
-  tcp::acceptor acceptor{io};
+  explicit Impl(const TestCa& ca) : net(ca) {}
+  TlsListener net;
   bool expect_connect = false;
-  std::thread thread;
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
   std::vector<PushScript> scripts;
@@ -80,7 +78,7 @@ struct FakePushServer::Impl {
   }
 
   asio::awaitable<void> poll_until(std::function<bool()> done) {
-    asio::steady_timer timer(io);
+    asio::steady_timer timer(net.io);
     while (!done()) {
       timer.expires_after(std::chrono::milliseconds(1));
       co_await timer.async_wait(kNoThrow);
@@ -99,16 +97,12 @@ struct FakePushServer::Impl {
     changed.notify_all();
 
     if (expect_connect) {
-      asio::streambuf preface;
-      auto [ec, n] = co_await asio::async_read_until(socket, preface, "\r\n\r\n", kNoThrow);
-      if (ec) co_return update(index, [](PushConnection& c) { c.ended = true; });
-      std::string request(asio::buffers_begin(preface.data()), asio::buffers_begin(preface.data()) + n);
-      update(index, [&](PushConnection& c) { c.connect_request = request; });
-      std::string ok = "HTTP/1.1 200 Connection established\r\n\r\n";
-      co_await asio::async_write(socket, asio::buffer(ok), kNoThrow);
+      auto request = co_await accept_connect_request(socket);
+      if (!request) co_return update(index, [](PushConnection& c) { c.ended = true; });
+      update(index, [&](PushConnection& c) { c.connect_request = std::move(*request); });
     }
 
-    auto ws = std::make_shared<Ws>(std::move(socket), tls);
+    auto ws = std::make_shared<Ws>(std::move(socket), net.tls);
     auto [hec] = co_await ws->next_layer().async_handshake(asio::ssl::stream_base::server, kNoThrow);
     if (hec) co_return update(index, [](PushConnection& c) { c.ended = true; });
     beast::flat_buffer buffer;
@@ -136,7 +130,7 @@ struct FakePushServer::Impl {
     if (aec) co_return update(index, [](PushConnection& c) { c.ended = true; });
     ws->binary(true);
     update(index, [](PushConnection& c) { c.upgraded = true; });
-    asio::co_spawn(io, read_frames(ws, index), asio::detached);
+    asio::co_spawn(net.io, read_frames(ws, index), asio::detached);
 
     for (const PushStep& step : script.steps) {
       if (ended(index)) co_return;
@@ -157,7 +151,7 @@ struct FakePushServer::Impl {
           co_await ws->async_close(websocket::close_code::normal, kNoThrow);
           co_return;
         case PushStep::Pause: {
-          asio::steady_timer timer(io);
+          asio::steady_timer timer(net.io);
           timer.expires_after(step.pause);
           co_await timer.async_wait(kNoThrow);
           break;
@@ -178,34 +172,16 @@ struct FakePushServer::Impl {
     }
     co_await poll_until([this, index] { return ended(index); });
   }
-
-  asio::awaitable<void> accept_loop() {
-    for (;;) {
-      auto [ec, socket] = co_await acceptor.async_accept(kNoThrow);
-      if (ec) co_return;
-      asio::co_spawn(io, serve(std::move(socket)), asio::detached);
-    }
-  }
 };
 
-FakePushServer::FakePushServer(const TestCa& ca, bool expect_connect) : impl_(std::make_shared<Impl>()) {
+FakePushServer::FakePushServer(const TestCa& ca, bool expect_connect) : impl_(std::make_shared<Impl>(ca)) {
   impl_->expect_connect = expect_connect;
-  impl_->tls.use_certificate_chain(asio::buffer(ca.server_cert_pem));
-  impl_->tls.use_private_key(asio::buffer(ca.server_key_pem), asio::ssl::context::pem);
-  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
-  impl_->acceptor.open(ep.protocol());
-  impl_->acceptor.bind(ep);
-  impl_->acceptor.listen();
-  asio::co_spawn(impl_->io, impl_->accept_loop(), asio::detached);
-  impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
+  impl_->net.start([impl = impl_.get()](tcp::socket socket) { return impl->serve(std::move(socket)); });
 }
 
-FakePushServer::~FakePushServer() {
-  impl_->io.stop();
-  impl_->thread.join();
-}
+FakePushServer::~FakePushServer() { impl_->net.stop(); }
 
-std::uint16_t FakePushServer::port() const { return impl_->acceptor.local_endpoint().port(); }
+std::uint16_t FakePushServer::port() const { return impl_->net.port(); }
 
 void FakePushServer::add(PushScript script) {
   std::lock_guard lock(impl_->mutex);

@@ -1,13 +1,13 @@
 #include "tests/fakes/live/web_front.h"
 
+#include "tests/fakes/live/tls_listener.h"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/read_until.hpp>
-#include <boost/asio/streambuf.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -38,10 +38,8 @@ std::string WebRequest::header(std::string_view name) const {
 }
 
 struct FakeWebFront::Impl {
-  asio::io_context io;
-  asio::ssl::context tls{asio::ssl::context::tls_server};
-  tcp::acceptor acceptor{io};
-  std::thread thread;
+  explicit Impl(const TestCa& ca) : net(ca) {}
+  TlsListener net;
   mutable std::mutex mutex;
   Handler handler;
   std::vector<WebRequest> requests;
@@ -50,18 +48,12 @@ struct FakeWebFront::Impl {
 
   asio::awaitable<void> serve(tcp::socket socket) {
     if (expect_connect) {
-      asio::streambuf preface;
-      auto [pec, pn] = co_await asio::async_read_until(socket, preface, "\r\n\r\n", kNoThrow);
-      if (pec) co_return;
-      std::string request(asio::buffers_begin(preface.data()), asio::buffers_begin(preface.data()) + pn);
-      {
-        std::lock_guard lock(mutex);
-        connect_requests.push_back(request);
-      }
-      const std::string ok = "HTTP/1.1 200 Connection established\r\n\r\n";
-      co_await asio::async_write(socket, asio::buffer(ok), kNoThrow);
+      auto request = co_await accept_connect_request(socket);
+      if (!request) co_return;
+      std::lock_guard lock(mutex);
+      connect_requests.push_back(std::move(*request));
     }
-    asio::ssl::stream<tcp::socket> stream(std::move(socket), tls);
+    asio::ssl::stream<tcp::socket> stream(std::move(socket), net.tls);
     auto [hec] = co_await stream.async_handshake(asio::ssl::stream_base::server, kNoThrow);
     if (hec) co_return;
     boost::beast::flat_buffer buffer;
@@ -89,34 +81,16 @@ struct FakeWebFront::Impl {
     co_await http::async_write(stream, res, kNoThrow);
     co_await stream.async_shutdown(kNoThrow);
   }
-
-  asio::awaitable<void> accept_loop() {
-    for (;;) {
-      auto [ec, socket] = co_await acceptor.async_accept(kNoThrow);
-      if (ec) co_return;
-      asio::co_spawn(io, serve(std::move(socket)), asio::detached);
-    }
-  }
 };
 
-FakeWebFront::FakeWebFront(const TestCa& ca, bool expect_connect) : impl_(std::make_shared<Impl>()) {
+FakeWebFront::FakeWebFront(const TestCa& ca, bool expect_connect) : impl_(std::make_shared<Impl>(ca)) {
   impl_->expect_connect = expect_connect;
-  impl_->tls.use_certificate_chain(asio::buffer(ca.server_cert_pem));
-  impl_->tls.use_private_key(asio::buffer(ca.server_key_pem), asio::ssl::context::pem);
-  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
-  impl_->acceptor.open(ep.protocol());
-  impl_->acceptor.bind(ep);
-  impl_->acceptor.listen();
-  asio::co_spawn(impl_->io, impl_->accept_loop(), asio::detached);
-  impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
+  impl_->net.start([impl = impl_.get()](tcp::socket socket) { return impl->serve(std::move(socket)); });
 }
 
-FakeWebFront::~FakeWebFront() {
-  impl_->io.stop();
-  impl_->thread.join();
-}
+FakeWebFront::~FakeWebFront() { impl_->net.stop(); }
 
-std::uint16_t FakeWebFront::port() const { return impl_->acceptor.local_endpoint().port(); }
+std::uint16_t FakeWebFront::port() const { return impl_->net.port(); }
 
 void FakeWebFront::set_handler(Handler handler) {
   std::lock_guard lock(impl_->mutex);
