@@ -13,6 +13,28 @@ namespace {
 
 std::int64_t now(platform::App& app) { return now_ms(app.clock()); }
 
+// Starts a new generation under the live-connection lock: `edit` sets the
+// state's fields, and the running connection is retired and stopped at once,
+// outside the lock. Answers the status after the edit and the new generation.
+template <class Edit>
+DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(platform::App& app, DesktopState& state,
+                                                                  Edit&& edit) {
+  std::pair<nlohmann::json, std::uint64_t> answer;
+  std::shared_ptr<void> retired_connection;
+  {
+    auto lock = state.tiktok.lock(kTikTokLockFailed);
+    if (!lock) return fail(lock.error());
+    auto& s = **lock;
+    s.generation += 1;
+    edit(s);
+    s.updated_at = now(app);
+    retired_connection = std::move(s.live_connection);
+    answer = {s.status_value(), s.generation};
+  }
+  retired_connection.reset();
+  return answer;
+}
+
 }  // namespace
 
 DResult<nlohmann::json> get_tiktok_status(platform::App& app) {
@@ -36,13 +58,7 @@ DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view 
 
   auto state = desktop_state(app);
   if (!state) return fail(kTikTokLockFailed);
-  nlohmann::json status;
-  std::shared_ptr<void> retired_connection;
-  {
-    auto lock = state->tiktok.lock(kTikTokLockFailed);
-    if (!lock) return fail(lock.error());
-    auto& s = **lock;
-    s.generation += 1;
+  auto next = next_generation(app, *state, [&](TikTokNativeState& s) {
     s.username = start.username;
     s.room_id.clear();
     s.live_session_key = start.username + "-" + std::to_string(now(app));
@@ -62,13 +78,10 @@ DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view 
     s.messages.clear();
     s.joins.clear();
     s.dock_session_recorded.clear();
-    s.updated_at = now(app);
-    retired_connection = std::move(s.live_connection);
-    status = s.status_value();
-    start.generation = s.generation;
-  }
-  // The older connection stops here, outside the lock.
-  retired_connection.reset();
+  });
+  if (!next) return fail(next.error());
+  auto& [status, generation] = *next;
+  start.generation = generation;
 
   const auto* key = status.contains("liveSessionKey") && status["liveSessionKey"].is_string()
                         ? &status["liveSessionKey"].get_ref<const std::string&>()
@@ -89,13 +102,7 @@ DResult<nlohmann::json> connect_tiktok(platform::App& app, std::string_view user
 DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
   auto state = desktop_state(app);
   if (!state) return fail(kTikTokLockFailed);
-  nlohmann::json status;
-  std::shared_ptr<void> retired_connection;
-  {
-    auto lock = state->tiktok.lock(kTikTokLockFailed);
-    if (!lock) return fail(lock.error());
-    auto& s = **lock;
-    s.generation += 1;
+  auto next = next_generation(app, *state, [](TikTokNativeState& s) {
     s.status = "disconnected";
     s.is_connected = false;
     s.is_connecting = false;
@@ -103,12 +110,9 @@ DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
     s.room_id.clear();
     s.last_error.clear();
     s.last_warning.clear();
-    s.updated_at = now(app);
-    retired_connection = std::move(s.live_connection);
-    status = s.status_value();
-  }
-  retired_connection.reset();
-  return status;
+  });
+  if (!next) return fail(next.error());
+  return std::move(next->first);
 }
 
 bool is_tiktok_generation_active(platform::App& app, std::uint64_t generation) {
