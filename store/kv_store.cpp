@@ -4,6 +4,25 @@
 
 namespace velmo {
 
+namespace {
+
+// Seals `value` and runs one insert statement for it (parameters: namespace,
+// key, payload, time); answers whether a row was written.
+DResult<bool> write_sealed(DesktopState& state, const std::string& ns, const std::string& key,
+                           const nlohmann::json& value, const char* sql) {
+  auto sealed = encrypt_json(state.cipher, value);
+  if (!sealed) return fail(sealed.error());
+  auto db = state.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  auto st = Statement::prepare((*db)->get(), sql);
+  if (!st) return fail(st.error());
+  st->bind(1, ns).bind(2, key).bind(3, std::span<const std::uint8_t>(*sealed)).bind(4, now_ms());
+  if (auto r = st->run(); !r) return fail(r.error());
+  return sqlite3_changes((*db)->get()) > 0;
+}
+
+}  // namespace
+
 DResult<std::optional<nlohmann::json>> kv_get(DesktopState& state, const std::string& ns, const std::string& key) {
   auto db = state.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
@@ -20,17 +39,12 @@ DResult<std::optional<nlohmann::json>> kv_get(DesktopState& state, const std::st
 
 DResult<void> kv_set(DesktopState& state, const std::string& ns, const std::string& key,
                      const nlohmann::json& value) {
-  auto sealed = encrypt_json(state.cipher, value);
-  if (!sealed) return fail(sealed.error());
-  auto db = state.db.lock(kDbLockFailed);
-  if (!db) return fail(db.error());
-  auto st = Statement::prepare((*db)->get(),
-                               "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
-                               "ON CONFLICT(namespace, key) DO UPDATE SET payload = excluded.payload, "
-                               "updated_at = excluded.updated_at");
-  if (!st) return fail(st.error());
-  st->bind(1, ns).bind(2, key).bind(3, std::span<const std::uint8_t>(*sealed)).bind(4, now_ms());
-  return st->run();
+  auto written = write_sealed(state, ns, key, value,
+                              "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
+                              "ON CONFLICT(namespace, key) DO UPDATE SET payload = excluded.payload, "
+                              "updated_at = excluded.updated_at");
+  if (!written) return fail(written.error());
+  return {};
 }
 
 DResult<void> kv_delete(DesktopState& state, const std::string& ns, const std::string& key) {
@@ -76,17 +90,9 @@ DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(DesktopState& st
 
 DResult<bool> kv_insert_if_absent(DesktopState& state, const std::string& ns, const std::string& key,
                                   const nlohmann::json& value) {
-  auto sealed = encrypt_json(state.cipher, value);
-  if (!sealed) return fail(sealed.error());
-  auto db = state.db.lock(kDbLockFailed);
-  if (!db) return fail(db.error());
-  auto st = Statement::prepare((*db)->get(),
-                               "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
-                               "ON CONFLICT(namespace, key) DO NOTHING");
-  if (!st) return fail(st.error());
-  st->bind(1, ns).bind(2, key).bind(3, std::span<const std::uint8_t>(*sealed)).bind(4, now_ms());
-  if (auto r = st->run(); !r) return fail(r.error());
-  return sqlite3_changes((*db)->get()) > 0;
+  return write_sealed(state, ns, key, value,
+                      "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
+                      "ON CONFLICT(namespace, key) DO NOTHING");
 }
 
 }  // namespace velmo
