@@ -110,7 +110,8 @@ LiveResult<std::string> parse_room_answer(const std::string& body, const std::st
   if (doc.is_discarded()) {
     // Parse again with exceptions on to get the reader's own description.
     try {
-      (void)nlohmann::json::parse(lossy_utf8(body));
+      const nlohmann::json reparsed = nlohmann::json::parse(lossy_utf8(body));
+      (void)reparsed;
     } catch (const nlohmann::json::exception& e) {
       return std::unexpected(TikTokLiveError::json(e.what()));
     }
