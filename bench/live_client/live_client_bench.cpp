@@ -10,7 +10,8 @@
 //               `TikTokLiveStream::next_event` (frame decoding, gunzip, batch
 //               and message decoding, channel).
 //
-// Both are timed from their first message event to their last; the ratio
+// Both are timed from their first message event to their last. Their
+// sessions alternate (five of each), each side keeps its best, and the ratio
 // LiveStream / BareReader is printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -193,29 +194,23 @@ double client_session(asio::thread_pool& pool) {
   return asio::co_spawn(pool, consume(), asio::use_future).get();
 }
 
-void BareReader(benchmark::State& state) {
-  for (auto _ : state) {
-    double rate = bare_session();
-    g_bare_rate = std::max(g_bare_rate, rate);
-    state.SetIterationTime(static_cast<double>(kFrames * kEventsPerFrame) / rate);
-  }
-  state.counters["events_per_s"] = g_bare_rate;
-  state.counters["frame_bytes"] = static_cast<double>(world().frame_bytes) / kFrames;
-}
-
-void LiveStream(benchmark::State& state) {
+// Sessions alternate, a bare one then a client one, so that both meet the
+// same load on a shared machine; each side keeps its best session.
+void BareThenStream(benchmark::State& state) {
   asio::thread_pool pool(4);
   for (auto _ : state) {
+    g_bare_rate = std::max(g_bare_rate, bare_session());
     double rate = client_session(pool);
     g_client_rate = std::max(g_client_rate, rate);
     state.SetIterationTime(static_cast<double>(kFrames * kEventsPerFrame) / rate);
   }
-  state.counters["events_per_s"] = g_client_rate;
+  state.counters["bare_events_per_s"] = g_bare_rate;
+  state.counters["stream_events_per_s"] = g_client_rate;
+  state.counters["frame_bytes"] = static_cast<double>(world().frame_bytes) / kFrames;
   pool.join();
 }
 
-BENCHMARK(BareReader)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LiveStream)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BareThenStream)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

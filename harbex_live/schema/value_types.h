@@ -1,6 +1,7 @@
 #pragma once
 // The value types of the webcast records beside the standard ones: Bytes for
-// byte strings and Opt<T> for optional nested records.
+// byte strings (ByteView in view records) and Opt<T> for optional nested
+// records.
 //
 // Opt<T>: an optional nested record, kept on the heap. It reads like
 // std::optional (has_value(), `if (opt)`, `*opt`, `opt->field`,
@@ -8,8 +9,9 @@
 // pointer, so large records stay small and a record may hold a list of its
 // own kind.
 #include <memory>
-#include <optional>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace harbex_live::schema {
 
 // A byte string field (payloads, blobs kept undecoded).
 using Bytes = std::vector<std::uint8_t>;
+// A byte string of a view record: the bytes in place in the decoded input.
+using ByteView = std::span<const std::uint8_t>;
 
 template <class T>
 class Opt {

@@ -135,6 +135,25 @@ inline bool read_field(Reader& r, WireType wt, int, Bytes& out) {
   return true;
 }
 
+// Views: the same checks, the text or bytes left in place in the input.
+inline bool read_field(Reader& r, WireType wt, int, std::string_view& out) {
+  std::size_t n = 0;
+  if (!expect(r, wt, WireType::LengthDelimited) || !read_length(r, n)) return false;
+  if (!valid_utf8(r.p, n)) [[unlikely]]
+    return r.fail("invalid string value: data is not UTF-8 encoded");
+  out = std::string_view(reinterpret_cast<const char*>(r.p), n);
+  r.p += n;
+  return true;
+}
+
+inline bool read_field(Reader& r, WireType wt, int, ByteView& out) {
+  std::size_t n = 0;
+  if (!expect(r, wt, WireType::LengthDelimited) || !read_length(r, n)) return false;
+  out = ByteView(r.p, n);
+  r.p += n;
+  return true;
+}
+
 // ---- nested records ----
 
 // Reads one length-delimited record and merges its fields into `record`:
@@ -210,7 +229,8 @@ inline bool read_field(Reader& r, WireType wt, int, std::vector<std::int64_t>& o
 
 template <class V>
 bool read_map_value(Reader& r, WireType wt, int budget, V& value) {
-  if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, std::string> || std::is_same_v<V, Bytes>) {
+  if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, std::string> || std::is_same_v<V, Bytes> ||
+                std::is_same_v<V, std::string_view> || std::is_same_v<V, ByteView>) {
     return read_field(r, wt, budget, value);
   } else {
     return read_record(r, wt, budget, value);

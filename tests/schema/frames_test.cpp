@@ -117,6 +117,73 @@ TEST(SchemaFrames, ResponseErrorsCarryTheirContext) {
             "invalid string value: data is not UTF-8 encoded");
 }
 
+std::map<std::string, std::string> as_text_map(const std::map<std::string_view, std::string_view>& m) {
+  return {m.begin(), m.end()};
+}
+
+// The views of the frame and the response read the same bytes to the same
+// values in place, and fail on the same inputs with the same errors.
+TEST(SchemaFrames, ViewsReadLikeTheRecords) {
+  const std::string messages = len(1, len(1, "WebcastChatMessage") + len(2, "\x18\x01") + num(3, 77) + num(6, 1)) +
+                               len(1, len(1, "WebcastLikeMessage"));
+  const std::string responses[] = {
+      messages + len(2, "cur") + num(4, 5) + len(5, "ext") + num(9, 1) + len(7, len(1, "b") + len(2, "2")) +
+          len(7, len(1, "a") + len(2, "1")) + len(99, "skipped"),
+      "",
+      len(1, len(1, "WebcastChatMessage")) + len(1, len(1, "WebcastLikeMessage") + num(2, 1)),  // wrong wire type
+      len(1, len(1, "\xff")),                                                                   // not UTF-8
+      len(7, len(1, "\xc3")),                                                                   // map key not UTF-8
+      messages.substr(0, messages.size() - 3),                                                  // cut short
+      num(9, 1) + "\x80",                                                                       // bad varint
+  };
+  for (const std::string& input : responses) {
+    SCOPED_TRACE(testing::PrintToString(input));
+    auto record = sc::decode<sc::WebcastResponse>(bytes(input));
+    auto view = sc::decode<sc::WebcastResponseView>(bytes(input));
+    ASSERT_EQ(record.has_value(), view.has_value());
+    if (!record) {
+      EXPECT_EQ(view.error().to_string(), record.error().to_string());
+      continue;
+    }
+    ASSERT_EQ(view->messages.size(), record->messages.size());
+    for (std::size_t i = 0; i < record->messages.size(); ++i) {
+      EXPECT_EQ(view->messages[i].type, record->messages[i].type);
+      EXPECT_EQ(sc::Bytes(view->messages[i].payload.begin(), view->messages[i].payload.end()),
+                record->messages[i].payload);
+      EXPECT_EQ(view->messages[i].msg_id, record->messages[i].msg_id);
+      EXPECT_EQ(view->messages[i].is_history, record->messages[i].is_history);
+    }
+    EXPECT_EQ(view->cursor, record->cursor);
+    EXPECT_EQ(view->now, record->now);
+    EXPECT_EQ(view->internal_ext, record->internal_ext);
+    EXPECT_EQ(view->needs_ack, record->needs_ack);
+    EXPECT_EQ(as_text_map(view->route_params_map), record->route_params_map);
+  }
+
+  const std::string frames[] = {
+      num(2, 9) + len(5, len(1, "k") + len(2, "v")) + len(6, "pb") + len(7, "msg") + len(8, "\x1f\x8b\x00"),
+      "",
+      len(7, "\xff"),      // payload type not UTF-8
+      num(8, 1),           // payload as a varint
+      len(8, "abc").substr(0, 3),  // cut short
+  };
+  for (const std::string& input : frames) {
+    SCOPED_TRACE(testing::PrintToString(input));
+    auto record = sc::decode<sc::WebcastPushFrame>(bytes(input));
+    auto view = sc::decode<sc::WebcastPushFrameView>(bytes(input));
+    ASSERT_EQ(record.has_value(), view.has_value());
+    if (!record) {
+      EXPECT_EQ(view.error().to_string(), record.error().to_string());
+      continue;
+    }
+    EXPECT_EQ(view->log_id, record->log_id);
+    EXPECT_EQ(view->payload_encoding, record->payload_encoding);
+    EXPECT_EQ(view->payload_type, record->payload_type);
+    EXPECT_EQ(sc::Bytes(view->payload.begin(), view->payload.end()), record->payload);
+    EXPECT_EQ(as_text_map(view->headers), record->headers);
+  }
+}
+
 TEST(SchemaFrames, MethodIndex) {
   EXPECT_EQ(sc::kMessageKindCount, 64u);
   for (std::size_t i = 0; i < sc::kMessageKindCount; ++i) {

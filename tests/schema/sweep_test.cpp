@@ -37,7 +37,7 @@ struct TypeDesc {
 
 std::vector<TypeDesc> read_description() {
   std::vector<TypeDesc> out;
-  const std::regex head(R"(^((?:(?:root|top|encode)\s+)*)message\s+(\w+)(.*)\{\s*$)");
+  const std::regex head(R"(^((?:(?:root|top|encode|view)\s+)*)message\s+(\w+)(.*)\{\s*$)");
   const std::regex field(R"(^\s*(repeated\s+)?(map<[^>]+>|\w+)\s+(\w+)\s*=\s*(\d+).*;.*$)");
   const std::regex also(R"re(also\s+"([^"]+)")re");
   for (const char* module : {"frames", "messages", "messages_ext", "types", "user", "gift_types", "linker"}) {

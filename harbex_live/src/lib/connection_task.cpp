@@ -155,12 +155,14 @@ struct AttemptOutcome {
 asio::awaitable<void> process_binary(LiveTask& task, const std::shared_ptr<Connection>& conn,
                                      std::span<const std::uint8_t> bytes,
                                      std::vector<ChannelEntry>& entries, bool& delivered_batch) {
-  sc::DecodeResult<sc::WebcastPushFrame> frame = sc::decode<sc::WebcastPushFrame>(bytes);
+  // The frame, and then the batch, are read in place (views): only the bytes
+  // of the batch are kept, once, for its messages to share.
+  sc::DecodeResult<sc::WebcastPushFrameView> frame = sc::decode<sc::WebcastPushFrameView>(bytes);
   if (!frame) {
     diag(DiagLevel::Warn, [&] { return "frame processing error: " + TikTokLiveError::protobuf_decode(frame.error().to_string()).to_string(); });
     co_return;
   }
-  const std::string& type = frame->payload_type;
+  const std::string_view type = frame->payload_type;
   if (type == "hb") {
     diag(DiagLevel::Debug, [] { return std::string("heartbeat response"); });
     co_return;
@@ -170,29 +172,30 @@ asio::awaitable<void> process_binary(LiveTask& task, const std::shared_ptr<Conne
     co_return;
   }
   if (type != "msg") {
-    diag(DiagLevel::Debug, [&] { return "unhandled payload type: " + type; });
+    diag(DiagLevel::Debug, [&] { return "unhandled payload type: " + std::string(type); });
     co_return;
   }
-  std::span<const std::uint8_t> payload(frame->payload);
-  std::vector<std::uint8_t> inflated;
+  const std::span<const std::uint8_t> payload = frame->payload;
+  std::vector<std::uint8_t> batch_bytes;
   if (payload.size() >= 2 && payload[0] == 0x1F && payload[1] == 0x8B) {
     auto unzipped = decompress_if_gzipped(payload);
     if (!unzipped) {
       diag(DiagLevel::Warn, [&] { return "frame processing error: " + unzipped.error().to_string(); });
       co_return;
     }
-    inflated = std::move(*unzipped);
-    payload = inflated;
+    batch_bytes = std::move(*unzipped);
+  } else {
+    batch_bytes.assign(payload.begin(), payload.end());
   }
-  sc::DecodeResult<sc::WebcastResponse> response = sc::decode<sc::WebcastResponse>(payload);
-  inflated.clear();
+  auto batch = std::make_shared<const std::vector<std::uint8_t>>(std::move(batch_bytes));
+  sc::DecodeResult<sc::WebcastResponseView> response = sc::decode<sc::WebcastResponseView>(*batch);
   if (!response) {
     diag(DiagLevel::Warn, [&] { return "frame processing error: " + TikTokLiveError::protobuf_decode(response.error().to_string()).to_string(); });
     co_return;
   }
   delivered_batch = true;
   if (response->needs_ack && !response->internal_ext.empty()) {
-    const std::string& ext = response->internal_ext;
+    const std::string_view ext = response->internal_ext;
     FrameBytes ack = build_ack(static_cast<std::uint64_t>(frame->log_id),
                                std::span(reinterpret_cast<const std::uint8_t*>(ext.data()), ext.size()));
     // Queued ahead of everything the connection writes later; the events of
@@ -203,8 +206,8 @@ asio::awaitable<void> process_binary(LiveTask& task, const std::shared_ptr<Conne
   // The messages go to the stream undecoded; its holder turns them into
   // events, in this order, as it takes them.
   entries.clear();
-  for (sc::WebcastMessage& m : response->messages)
-    entries.push_back(entry_of(RawMessage{std::move(m.type), std::move(m.payload)}));
+  for (const sc::WebcastMessageView& m : response->messages)
+    entries.push_back(entry_of(RawMessage{batch, m.type, m.payload}));
   // Refused once the receiver is gone: then the messages are dropped.
   co_await task.channel.send_all(entries);
 }

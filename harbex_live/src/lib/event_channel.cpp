@@ -1,7 +1,5 @@
 #include "harbex_live/src/lib/event_channel.h"
 
-#include <span>
-
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -37,7 +35,7 @@ void take_events(ChannelEntry&& entry, std::deque<TikTokLiveEvent>& out) {
   }
   thread_local std::vector<TikTokLiveEvent> decoded;
   decoded.clear();
-  decode_message_into(entry.message.method, std::span<const std::uint8_t>(entry.message.payload), decoded);
+  decode_message_into(entry.message.method, entry.message.payload, decoded);
   for (TikTokLiveEvent& e : decoded) out.push_back(std::move(e));
   decoded.clear();
 }
@@ -58,7 +56,10 @@ ChannelEntry EventChannel::pop_front(std::optional<Waiter>& wake_sender) {
   ChannelEntry entry = std::move(queue_.front());
   queue_.pop_front();
   used_ -= entry.places;
-  if (sender_) {
+  // A waiting sender is woken once the channel is half empty, not at every
+  // free place: it then queues many entries per wake-up instead of one.
+  // (Empty is at most half, so a receiver never waits while a sender does.)
+  if (sender_ && used_ <= capacity_ / 2) {
     wake_sender = std::move(sender_);
     sender_.reset();
   }

@@ -18,9 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include <boost/asio/any_completion_handler.hpp>
@@ -31,10 +33,12 @@
 
 namespace harbex_live {
 
-// One message of a batch as received.
+// One message of a batch as received: its method name and payload in place
+// in the batch's bytes, which the messages of one batch share.
 struct RawMessage {
-  std::string method;
-  std::vector<std::uint8_t> payload;
+  std::shared_ptr<const std::vector<std::uint8_t>> batch;
+  std::string_view method;
+  std::span<const std::uint8_t> payload;
 };
 
 struct ChannelEntry {
