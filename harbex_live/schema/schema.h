@@ -18,6 +18,9 @@
 //       if (gift && gift->gift_details) use(gift->gift_details->diamond_count);
 //     }
 //   }
+//   // The frame and the response also come as views, read by the same rules with
+//   // the same errors but with texts and bytes left in place (string_view, ByteView):
+//   auto batch = sc::decode<sc::WebcastResponseView>(inflated);  // `inflated` must outlive it
 //   // Writing: encode_to_vec for WebcastPushFrame, HeartbeatMessage and
 //   // WebcastImEnterRoomMessage only.
 //   std::vector<std::uint8_t> hb = sc::encode_to_vec(sc::HeartbeatMessage{.room_id = 7});

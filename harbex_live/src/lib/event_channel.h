@@ -1,8 +1,9 @@
 #pragma once
 // The bounded channel between the connection task (the one sender) and the
 // holder of the stream (the one receiver). It holds at most `capacity`
-// events; the sender waits while it is full; nothing is dropped for want of
-// room.
+// events; the sender waits while it is full (and is woken once half of it is
+// free, so that it queues many entries per wake-up); nothing is dropped for
+// want of room.
 //
 // An entry is either a ready event (Connected, Reconnecting, Disconnected) or
 // one message of a pushed batch, still undecoded: the receiver turns it into
