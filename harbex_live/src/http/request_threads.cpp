@@ -3,6 +3,7 @@
 #include <atomic>
 #include <list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -89,21 +90,35 @@ class RequestThreads {
   }
 
   void start(std::shared_ptr<AbortSignal> abort, std::move_only_function<void()> work) {
-    std::list<Running> finished;
-    std::lock_guard lock(mutex_);
-    // Threads that have ended are joined as new ones start.
-    for (auto it = running_.begin(); it != running_.end();) {
-      auto next = std::next(it);
-      if (it->done->load(std::memory_order_acquire)) finished.splice(finished.end(), running_, it);
-      it = next;
+    auto shared_work = std::make_shared<std::move_only_function<void()>>(std::move(work));
+    {
+      std::list<Running> finished;
+      std::lock_guard lock(mutex_);
+      // Threads that have ended are joined as new ones start.
+      for (auto it = running_.begin(); it != running_.end();) {
+        auto next = std::next(it);
+        if (it->done->load(std::memory_order_acquire)) finished.splice(finished.end(), running_, it);
+        it = next;
+      }
+      for (Running& r : finished) r.thread.join();
+      if (!closing_) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        running_.push_back(Running{abort, done, std::thread()});
+        try {
+          running_.back().thread = std::thread([shared_work, done] {
+            (*shared_work)();
+            done->store(true, std::memory_order_release);
+          });
+          return;
+        } catch (const std::system_error&) {
+          running_.pop_back();  // no thread to be had: the request fails below
+        }
+      }
     }
-    for (Running& r : finished) r.thread.join();
-    if (closing_) abort->raise();  // the process is ending: the request fails at once
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    running_.push_back(Running{std::move(abort), done, std::thread([work = std::move(work), done]() mutable {
-                                 work();
-                                 done->store(true, std::memory_order_release);
-                               })});
+    // The process is ending, or no thread could be started: the request is
+    // aborted first, so running it here ends at once.
+    abort->raise();
+    (*shared_work)();
   }
 
  private:
