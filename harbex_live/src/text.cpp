@@ -55,6 +55,31 @@ std::size_t white_space_ending_at(std::string_view s, std::size_t end) {
 
 }  // namespace
 
+Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  Utf8Sequence seq;
+  seq.length = lead < 0x80                   ? 1
+               : lead >= 0xC2 && lead <= 0xDF ? 2
+               : lead >= 0xE0 && lead <= 0xEF ? 3
+               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                              : 0;
+  if (seq.length == 0) return seq;
+  seq.valid = 1;
+  for (std::size_t k = 1; k < seq.length && at + k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[at + k]);
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (k == 1) {  // the lead byte narrows the second byte's range
+      if (lead == 0xE0) lo = 0xA0;
+      if (lead == 0xED) hi = 0x9F;
+      if (lead == 0xF0) lo = 0x90;
+      if (lead == 0xF4) hi = 0x8F;
+    }
+    if (c < lo || c > hi) break;
+    ++seq.valid;
+  }
+  return seq;
+}
+
 std::string_view trim_ws(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {

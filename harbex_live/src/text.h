@@ -1,7 +1,9 @@
 #pragma once
 // Small text helpers of the live client: Unicode white-space trimming, the
 // user-name cleaning shared by the lookup and the cookie walk, percent-encoding
-// of query values and the redaction of credentials in proxy addresses.
+// of query values, UTF-8 sequence checks and the redaction of credentials in
+// proxy addresses.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,15 @@ std::string_view bare_user_name(std::string_view name);
 
 // True when the text holds a control character (C0, DEL or C1).
 bool has_control_chars(std::string_view text);
+
+// The UTF-8 sequence that starts at `text[at]`: the length its lead byte
+// announces (0 for a byte that cannot lead one) and how many of its bytes,
+// the lead byte included, are valid before the first bad or missing one.
+struct Utf8Sequence {
+  std::size_t length = 0;
+  std::size_t valid = 0;
+};
+Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t at);
 
 // Every byte outside ASCII letters, digits, "-", ".", "_" and "~" becomes
 // "%" and two upper-case hexadecimal digits.

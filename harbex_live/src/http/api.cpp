@@ -17,36 +17,14 @@ std::string lossy_utf8(const std::string& in) {
   out.reserve(in.size());
   std::size_t i = 0;
   while (i < in.size()) {
-    auto b = static_cast<unsigned char>(in[i]);
-    std::size_t len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                      : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    // Length of the valid prefix of a multi-byte sequence (for maximal-subpart
-    // replacement, one U+FFFD per broken sequence).
-    std::size_t good = 0;
-    if (len > 1) {
-      good = 1;
-      for (std::size_t k = 1; k < len && i + k < in.size(); ++k) {
-        auto c = static_cast<unsigned char>(in[i + k]);
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (k == 1) {
-          if (b == 0xE0) lo = 0xA0;
-          if (b == 0xED) hi = 0x9F;
-          if (b == 0xF0) lo = 0x90;
-          if (b == 0xF4) hi = 0x8F;
-        }
-        if (c < lo || c > hi) break;
-        ++good;
-      }
-    }
-    if (len == 1) {
-      out.push_back(static_cast<char>(b));
-      i += 1;
-    } else if (len > 1 && good == len) {
-      out.append(in, i, len);
-      i += len;
+    // One U+FFFD per broken sequence (maximal-subpart replacement).
+    const Utf8Sequence seq = utf8_sequence_at(in, i);
+    if (seq.length > 0 && seq.valid == seq.length) {
+      out.append(in, i, seq.length);
+      i += seq.length;
     } else {
       out += "\xEF\xBF\xBD";
-      i += good == 0 ? 1 : good;
+      i += seq.valid == 0 ? 1 : seq.valid;
     }
   }
   return out;

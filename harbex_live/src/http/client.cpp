@@ -15,13 +15,11 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http/status.hpp>
 #include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include "harbex_live/src/http/request_threads.h"
 #include "harbex_live/src/text.h"
+#include "harbex_live/src/trust_anchors.h"
 
 namespace asio = boost::asio;
 
@@ -155,16 +153,8 @@ int on_close_socket(void* user, curl_socket_t fd) {
 
 CURLcode on_ssl_context(CURL*, void* ssl_ctx, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  const std::string& pem = t->client.service->extra_trust_anchors_pem;
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  if (bio == nullptr) return CURLE_OUT_OF_MEMORY;
-  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-    X509_STORE_add_cert(store, cert);
-    X509_free(cert);
-  }
-  ERR_clear_error();
-  BIO_free(bio);
+  if (!add_trust_anchors(static_cast<SSL_CTX*>(ssl_ctx), t->client.service->extra_trust_anchors_pem))
+    return CURLE_OUT_OF_MEMORY;
   return CURLE_OK;
 }
 

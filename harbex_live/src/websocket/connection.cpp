@@ -11,13 +11,12 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 
 #include "harbex_live/src/http/client.h"
 #include "harbex_live/src/http/ua.h"
 #include "harbex_live/src/text.h"
+#include "harbex_live/src/trust_anchors.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -120,25 +119,13 @@ std::expected<std::uint16_t, std::string> parse_u16(std::string_view s) {
 std::string utf8_error(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                      : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (len == 0) return "invalid utf-8 sequence of 1 bytes from index " + std::to_string(i);
-    std::size_t k = 1;
-    for (; k < len && i + k < s.size(); ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      unsigned char lo = 0x80, hi = 0xBF;
-      if (k == 1) {
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-      }
-      if (c < lo || c > hi)
-        return "invalid utf-8 sequence of " + std::to_string(k) + " bytes from index " + std::to_string(i);
+    const Utf8Sequence seq = utf8_sequence_at(s, i);
+    if (seq.length == 0) return "invalid utf-8 sequence of 1 bytes from index " + std::to_string(i);
+    if (seq.valid < seq.length) {
+      if (i + seq.valid == s.size()) return "incomplete utf-8 byte sequence from index " + std::to_string(i);
+      return "invalid utf-8 sequence of " + std::to_string(seq.valid) + " bytes from index " + std::to_string(i);
     }
-    if (k < len) return "incomplete utf-8 byte sequence from index " + std::to_string(i);
-    i += len;
+    i += seq.length;
   }
   return {};
 }
@@ -219,17 +206,8 @@ LiveResult<std::shared_ptr<asio::ssl::context>> make_tls_context(const LiveServi
   ctx->set_verify_mode(asio::ssl::verify_peer, ec);
   if (ec) return std::unexpected(TikTokLiveError::websocket(ec));
   const std::string& pem = service.extra_trust_anchors_pem;
-  if (!pem.empty()) {
-    X509_STORE* store = SSL_CTX_get_cert_store(ctx->native_handle());
-    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-    if (bio == nullptr) return std::unexpected(TikTokLiveError::websocket_text("out of memory"));
-    while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-      X509_STORE_add_cert(store, cert);
-      X509_free(cert);
-    }
-    ERR_clear_error();
-    BIO_free(bio);
-  }
+  if (!pem.empty() && !add_trust_anchors(ctx->native_handle(), pem))
+    return std::unexpected(TikTokLiveError::websocket_text("out of memory"));
   return ctx;
 }
 
