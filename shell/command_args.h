@@ -11,20 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "overlay_server/asset_upload.h"
+
 namespace velmo::commands {
 
 using Json = nlohmann::json;
 template <class T>
 using Arg = std::expected<T, std::string>;
-
-// The object under "input" of the upload command (snake_case members).
-struct UploadAssetInput {
-  std::optional<std::string> session_id;
-  std::string item_id;
-  std::string kind;
-  std::string bytes_base64;
-  std::string filename;
-};
+// The object under "input" of the upload command, as the upload reads it.
+using UploadAssetInput = velmo::UploadAssetInput;
 
 // Argument kinds. Each names its key and takes its value out of the
 // arguments of `command`.

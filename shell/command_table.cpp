@@ -97,8 +97,7 @@ CommandTable build() {
                    OptText{"liveSessionId"}),
       // Local overlay server.
       sync_command("upload_asset",
-                   [](App& app, UploadAssetInput in) {
-                     const velmo::UploadAssetInput input{in.session_id, in.item_id, in.kind, in.bytes_base64, in.filename};
+                   [](App& app, UploadAssetInput input) {
                      return on_state(app, [&](auto& s) { return upload_asset(s, input, app.clock()); });
                    },
                    UploadInput{"input"}),

@@ -24,15 +24,10 @@ DResult<bool> write_sealed(DesktopState& state, const std::string& ns, const std
 }  // namespace
 
 DResult<std::optional<nlohmann::json>> kv_get(DesktopState& state, const std::string& ns, const std::string& key) {
-  auto db = state.db.lock(kDbLockFailed);
-  if (!db) return fail(db.error());
-  auto st = Statement::prepare((*db)->get(), "SELECT payload FROM kv WHERE namespace = ?1 AND key = ?2");
-  if (!st) return fail(st.error());
-  st->bind(1, ns).bind(2, key);
-  auto row = st->step();
-  if (!row) return fail(row.error());
-  if (!*row) return std::optional<nlohmann::json>();
-  auto value = decrypt_json(state.cipher, st->column_blob(0));
+  auto sealed = kv_get_sealed(state, ns, key);
+  if (!sealed) return fail(sealed.error());
+  if (!*sealed) return std::optional<nlohmann::json>();
+  auto value = decrypt_json(state.cipher, **sealed);
   if (!value) return fail(value.error());
   return std::optional<nlohmann::json>(std::move(*value));
 }
