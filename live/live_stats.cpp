@@ -5,6 +5,7 @@
 
 #include "live/feed_numbers.h"
 #include "store/db.h"
+#include "store/json_members.h"
 #include "store/sealed_payload.h"
 
 namespace velmo {
@@ -38,13 +39,6 @@ constexpr const char* kUpsertStats =
 constexpr const char* kStatsColumns =
     "SELECT live_session_id, viewer_total, viewer_max, gift_total, diamond_total, like_total, follow_total, "
     "share_total, join_total, updated_at\n";
-
-std::optional<std::string> member_text(const json& event, const char* key) {
-  if (!event.is_object()) return std::nullopt;
-  const auto it = event.find(key);
-  if (it == event.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
 
 void bind_text_or_null(Statement& st, int pos, const std::optional<std::string>& text) {
   if (text)
@@ -84,11 +78,11 @@ json stats_record(const Statement& st) {
 }  // namespace
 
 DResult<json> record_live_event(DesktopState& state, const json& event, Clock& clock) {
-  const std::string session = member_text(event, "liveSessionId").value_or("default-live");
-  const std::string event_type = member_text(event, "eventType").value_or("message");
-  const auto username = member_text(event, "username");
-  const auto gift_id = member_text(event, "giftId");
-  const auto gift_name = member_text(event, "giftName");
+  const std::string session = json_text_member(event, "liveSessionId").value_or("default-live");
+  const std::string event_type = json_text_member(event, "eventType").value_or("message");
+  const auto username = json_text_member(event, "username");
+  const auto gift_id = json_text_member(event, "giftId");
+  const auto gift_name = json_text_member(event, "giftName");
   const std::int64_t count = json_member_i64(event, "count").value_or(0);
   const std::int64_t diamonds = json_member_i64(event, "diamonds").value_or(0);
   const auto received_at = json_member_i64(event, "receivedAt");

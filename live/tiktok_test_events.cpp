@@ -11,6 +11,7 @@
 #include "live/feed_numbers.h"
 #include "live/feed_records.h"
 #include "live/gift_catalog.h"
+#include "store/json_members.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -21,15 +22,8 @@ using nlohmann::json;
 constexpr std::array<std::string_view, 7> kChosenEventTypes = {"message", "gift",   "like",    "follow",
                                                                "share",   "absent", "superFan"};
 
-// A text member of the options, or nothing.
-std::optional<std::string> option_text(const json& options, const char* key) {
-  const auto it = options.find(key);
-  if (it == options.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
 std::string event_type_for(const std::string& target, const json& options) {
-  const std::string chosen = trim(option_text(options, "eventType").value_or(""));
+  const std::string chosen = trim(json_text_member(options, "eventType").value_or(""));
   for (auto type : kChosenEventTypes)
     if (chosen == type) return chosen;
   if (target == "gift-alert" || target == "game-interactive" || target == "gifter-stage-highlight") return "gift";
@@ -52,13 +46,13 @@ std::pair<std::string, json> message_and_actions(const std::string& event_type, 
                                                  const json& options) {
   json actions = empty_tiktok_actions();
   if (event_type == "gift") {
-    std::string name = trim(option_text(options, "giftName").value_or(""));
+    std::string name = trim(json_text_member(options, "giftName").value_or(""));
     if (name.empty()) name = "Gift";
     const std::int64_t count = json_member_i64(options, "giftCount").value_or(0);
     actions["giftName"] = name;
     actions["giftCount"] = count >= 1 ? count : 1;
-    actions["giftId"] = trim(option_text(options, "giftId").value_or(""));
-    actions["giftImageUrl"] = trim(option_text(options, "giftImageUrl").value_or(""));
+    actions["giftId"] = trim(json_text_member(options, "giftId").value_or(""));
+    actions["giftImageUrl"] = trim(json_text_member(options, "giftImageUrl").value_or(""));
     actions["diamondCount"] =
         resolve_gift_diamond_count(name, json_member_i64(options, "diamondCount").value_or(0));
     if (is_heart_me_gift(name)) actions["absent"] = true;

@@ -9,17 +9,10 @@
 #include "overlay_server/api_route_support.h"
 #include "overlay_server/api_routes.h"
 #include "overlay_server/request_helpers.h"
+#include "store/json_members.h"
 
 namespace velmo {
 namespace {
-
-// A body member that is a JSON text, else nothing.
-std::optional<std::string> body_text(const nlohmann::json& body, const char* name) {
-  if (!body.is_object()) return std::nullopt;
-  auto it = body.find(name);
-  if (it == body.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
 
 RouteReply status(platform::App& app, const LocalHttpRequest&) { return route_answer(get_tiktok_status(app)); }
 
@@ -49,7 +42,7 @@ RouteReply gift_catalog(platform::App& app, const LocalHttpRequest&) {
 RouteReply connect(platform::App& app, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  const std::string username = body_text(*body, "username").value_or("");
+  const std::string username = json_text_member(*body, "username").value_or("");
   return route_answer(run_on_runtime(app, [&app, username] { return connect_tiktok(app, username); }));
 }
 
@@ -64,7 +57,7 @@ RouteReply clear(platform::App& app, const LocalHttpRequest&) { return route_ans
 RouteReply test_event(platform::App& app, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  const std::string target = body_text(*body, "target").value_or("chat-box");
+  const std::string target = json_text_member(*body, "target").value_or("chat-box");
   return route_answer(push_tiktok_test_event(app, target, *body));
 }
 

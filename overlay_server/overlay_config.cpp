@@ -1,5 +1,6 @@
 #include "overlay_server/overlay_config.h"
 
+#include "store/json_members.h"
 #include "store/kv_store.h"
 #include "store/text.h"
 
@@ -8,10 +9,9 @@ namespace {
 
 // A member that is a text with something left after trimming, trimmed.
 std::optional<std::string> non_blank_text(const nlohmann::json& body, const char* name) {
-  if (!body.is_object()) return std::nullopt;
-  auto it = body.find(name);
-  if (it == body.end() || !it->is_string()) return std::nullopt;
-  std::string t = trim(it->get_ref<const std::string&>());
+  auto text = json_text_member(body, name);
+  if (!text) return std::nullopt;
+  std::string t = trim(*text);
   if (t.empty()) return std::nullopt;
   return t;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "store/json_members.h"
+
 namespace velmo {
 namespace {
 
@@ -11,13 +13,6 @@ std::optional<bool> bool_member(const nlohmann::json& obj, const char* name) {
   auto it = obj.find(name);
   if (it == obj.end() || !it->is_boolean()) return std::nullopt;
   return it->get<bool>();
-}
-
-std::optional<std::string> text_member(const nlohmann::json& obj, const char* name) {
-  if (!obj.is_object()) return std::nullopt;
-  auto it = obj.find(name);
-  if (it == obj.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
 }
 
 std::optional<std::int64_t> i64_member(const nlohmann::json& obj, const char* name) {
@@ -48,8 +43,8 @@ std::string escape_html(std::string_view text) {
 }
 
 nlohmann::json welcome_card_template_payload(const nlohmann::json& config) {
-  const std::string template_id = text_member(config, "templateId").value_or("glass");
-  const std::string status_text = text_member(config, "statusText").value_or("Sudah Join");
+  const std::string template_id = json_text_member(config, "templateId").value_or("glass");
+  const std::string status_text = json_text_member(config, "statusText").value_or("Sudah Join");
   const std::int64_t font_size = i64_member(config, "fontSize").value_or(18);
 
   const nlohmann::json empty = nlohmann::json::object();
