@@ -4,20 +4,26 @@
 //
 //   BareReader: a Beast WebSocket reader on the same kind of connection to
 //               the same server reads the same frames and counts their events
-//               (the transport limit).
+//               (the transport limit). Every frame asks for an
+//               acknowledgement, and the bare reader writes the same
+//               acknowledgement frames the client must write (made before
+//               the timing), so the server does the same work for both;
+//               a bare reader that writes none is measured too, for
+//               reference.
 //   LiveStream: the live client connects (lookup and cookie against the web
 //               front stand-in), and a consumer takes every event from
 //               `TikTokLiveStream::next_event` (frame decoding, gunzip, batch
 //               and message decoding, channel).
 //
-// Both are timed from their first message event to their last. Their
-// sessions alternate (five of each), each side keeps its best, and the ratio
+// All are timed from their first message event to their last. Their
+// sessions alternate (five of each), each keeps its best, and the ratio
 // LiveStream / BareReader is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <future>
 
 #include <boost/asio/as_tuple.hpp>
@@ -35,6 +41,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "harbex_live/src/lib/tiktok_live.h"
+#include "harbex_live/src/websocket/frames.h"
 #include "tests/fakes/live/push_frames.h"
 #include "tests/fakes/live/push_server.h"
 #include "tests/fakes/live/test_ca.h"
@@ -80,6 +87,9 @@ fk::BatchMessage with_common(fk::BatchMessage m, std::uint64_t id) {
   return m;
 }
 
+std::string ack_ext(int f) { return "internal-ext-" + std::to_string(f); }
+std::uint64_t log_id(int f) { return static_cast<std::uint64_t>(1 + f); }
+
 std::vector<std::string> session_frames() {
   std::vector<std::string> frames;
   frames.reserve(kFrames);
@@ -92,7 +102,7 @@ std::vector<std::string> session_frames() {
     batch.push_back(with_common(fk::member(realistic_user(f * 8 + 5), 1), ++id));
     batch.push_back(with_common(fk::gift(realistic_user(f * 8 + 6), 5655, "Rose", 1, 1, f % 10 + 1, f % 10 == 9, 1000 + f / 10), ++id));
     batch.push_back(with_common(fk::room_user_seq(1200 + f, 45000 + f), ++id));
-    frames.push_back(fk::msg_frame(batch, true, true, "internal-ext-" + std::to_string(f), 1 + f));
+    frames.push_back(fk::msg_frame(batch, true, true, ack_ext(f), log_id(f)));
   }
   return frames;
 }
@@ -102,9 +112,14 @@ struct World {
   fk::FakeWebFront web{ca};
   fk::FakePushServer push{ca};
   std::vector<std::string> frames = session_frames();
+  std::vector<FrameBytes> acks;  // the acknowledgement of each frame
   std::size_t frame_bytes = 0;
   World() {
     for (const auto& f : frames) frame_bytes += f.size();
+    for (int f = 0; f < kFrames; ++f) {
+      const std::string ext = ack_ext(f);
+      acks.push_back(build_ack(log_id(f), std::span(reinterpret_cast<const std::uint8_t*>(ext.data()), ext.size())));
+    }
     web.set_handler([](const fk::WebRequest& r) {
       if (r.target.starts_with("/api-live/user/room"))
         return fk::WebResponse{200, {}, R"({"statusCode":0,"data":{"user":{"roomId":"7301","status":2}}})"};
@@ -126,10 +141,35 @@ World& world() {
 }
 
 double g_bare_rate = 0;
+double g_bare_no_ack_rate = 0;
 double g_client_rate = 0;
 
-// Reads one session with a bare Beast reader; gives events/s.
-double bare_session() {
+using BareSocket = beast::websocket::stream<asio::ssl::stream<asio::ip::tcp::socket>>;
+
+// Writes the bare reader's acknowledgements in order, one in flight at a
+// time, without holding up the reads.
+struct AckWriter {
+  BareSocket& ws;
+  std::deque<const FrameBytes*> queued;
+  bool writing = false;
+  void queue(const FrameBytes& ack) {
+    queued.push_back(&ack);
+    next();
+  }
+  void next() {
+    if (writing || queued.empty()) return;
+    writing = true;
+    ws.async_write(asio::buffer(*queued.front()), [this](boost::system::error_code, std::size_t) {
+      queued.pop_front();
+      writing = false;
+      next();
+    });
+  }
+};
+
+// Reads one session with a bare Beast reader, acknowledging every frame when
+// `acknowledge` is set; gives events/s.
+double bare_session(bool acknowledge) {
   World& w = world();
   w.script(0);
   asio::io_context io;
@@ -139,7 +179,7 @@ double bare_session() {
   double rate = 0;
   auto session = [&]() -> asio::awaitable<void> {
     constexpr auto nothrow = asio::as_tuple(asio::use_awaitable);
-    beast::websocket::stream<asio::ssl::stream<asio::ip::tcp::socket>> ws(io, tls);
+    BareSocket ws(io, tls);
     asio::ip::tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), w.push.port());
     co_await beast::get_lowest_layer(ws).async_connect(ep, asio::use_awaitable);
     SSL_set_tlsext_host_name(ws.next_layer().native_handle(), kHost);
@@ -147,6 +187,8 @@ double bare_session() {
     co_await ws.next_layer().async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
     co_await ws.async_handshake(kHost, "/webcast/im/ws_proxy/ws_reuse_supplement/?room_id=7301", asio::use_awaitable);
     ws.read_message_max(64 * 1024 * 1024);
+    ws.binary(true);
+    AckWriter acks{ws};
     beast::flat_buffer buffer;
     long frames = 0;
     Clock::time_point first, last;
@@ -154,10 +196,10 @@ double bare_session() {
       auto [ec, n] = co_await ws.async_read(buffer, nothrow);
       if (ec) break;
       last = Clock::now();
+      if (acknowledge && frames < kFrames) acks.queue(w.acks[static_cast<std::size_t>(frames)]);
       if (frames++ == 0) first = last;
       benchmark::DoNotOptimize(buffer.data().data());
       buffer.consume(buffer.size());
-
     }
     double secs = std::chrono::duration<double>(last - first).count();
     rate = static_cast<double>((frames - 1) * kEventsPerFrame) / secs;
@@ -194,17 +236,19 @@ double client_session(asio::thread_pool& pool) {
   return asio::co_spawn(pool, consume(), asio::use_future).get();
 }
 
-// Sessions alternate, a bare one then a client one, so that both meet the
-// same load on a shared machine; each side keeps its best session.
+// Sessions alternate, the bare ones then a client one, so that all meet the
+// same load on a shared machine; each keeps its best session.
 void BareThenStream(benchmark::State& state) {
   asio::thread_pool pool(4);
   for (auto _ : state) {
-    g_bare_rate = std::max(g_bare_rate, bare_session());
+    g_bare_rate = std::max(g_bare_rate, bare_session(true));
+    g_bare_no_ack_rate = std::max(g_bare_no_ack_rate, bare_session(false));
     double rate = client_session(pool);
     g_client_rate = std::max(g_client_rate, rate);
     state.SetIterationTime(static_cast<double>(kFrames * kEventsPerFrame) / rate);
   }
   state.counters["bare_events_per_s"] = g_bare_rate;
+  state.counters["bare_no_ack_events_per_s"] = g_bare_no_ack_rate;
   state.counters["stream_events_per_s"] = g_client_rate;
   state.counters["frame_bytes"] = static_cast<double>(world().frame_bytes) / kFrames;
   pool.join();
@@ -221,7 +265,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_bare_rate > 0 && g_client_rate > 0)
-    std::printf("live stream %.0f events/s, bare reader %.0f events/s, stream / bare = %.2f\n", g_client_rate,
-                g_bare_rate, g_client_rate / g_bare_rate);
+    std::printf(
+        "live stream %.0f events/s, bare reader %.0f events/s, stream / bare = %.2f "
+        "(bare reader writing no acknowledgements: %.0f events/s)\n",
+        g_client_rate, g_bare_rate, g_client_rate / g_bare_rate, g_bare_no_ack_rate);
   return 0;
 }

@@ -54,54 +54,57 @@ std::uint64_t backoff_secs(std::uint32_t n) {
   return std::uint64_t{1} << n;  // n is 1..4 here
 }
 
-// Serialises the writes of one connection (the reader's acknowledgements and
-// the ticker's heartbeats); everything runs on the task's strand.
-struct WriteGate {
-  bool busy = false;
-  std::deque<asio::any_completion_handler<void()>> waiters;
+// One frame waiting to be written: an acknowledgement (nobody waits for it)
+// or a frame whose writer waits for the result.
+struct Outgoing {
+  FrameBytes bytes;
+  asio::any_completion_handler<void(boost::system::error_code)> done;
 };
 
-asio::awaitable<void> acquire(WriteGate& gate) {
-  if (!gate.busy) {
-    gate.busy = true;
-    co_return;
-  }
-  auto wait = [&gate](auto handler) { gate.waiters.emplace_back(std::move(handler)); };
-  co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(wait, asio::use_awaitable);
-}
-
-void release(WriteGate& gate, const asio::any_io_executor& executor) {
-  if (gate.waiters.empty()) {
-    gate.busy = false;
-    return;
-  }
-  auto next = std::move(gate.waiters.front());
-  gate.waiters.pop_front();
-  asio::post(executor, std::move(next));  // the gate passes to the next writer
-}
-
-// One open connection, shared by the reader and the ticker.
+// One open connection, shared by the reader and the ticker. Everything runs
+// on the task's executor.
 struct Connection {
   std::shared_ptr<WsStream> ws;
-  WriteGate gate;
+  // The connection's writes in order, one in flight at a time.
+  std::deque<Outgoing> outgoing;
+  bool writing = false;
   Clock::time_point deadline;  // silence limit
   Clock::time_point next_heartbeat;
   bool ended = false;
 };
 
-asio::awaitable<boost::system::error_code> write_frame(Connection& conn, std::span<const std::uint8_t> bytes) {
-  auto executor = co_await asio::this_coro::executor;
-  co_await acquire(conn.gate);
-  auto buffer = asio::buffer(bytes.data(), bytes.size());
-  auto [ec, n] = co_await conn.ws->async_write(buffer, kNoThrow);
-  release(conn.gate, executor);
-  co_return ec;
+// Starts writing the first queued frame unless a write is in flight; each
+// completion starts the next.
+void write_next(const std::shared_ptr<Connection>& conn) {
+  if (conn->writing || conn->outgoing.empty()) return;
+  conn->writing = true;
+  const FrameBytes& bytes = conn->outgoing.front().bytes;
+  conn->ws->async_write(asio::buffer(bytes.data(), bytes.size()),
+                        [conn](boost::system::error_code ec, std::size_t) {
+                          Outgoing written = std::move(conn->outgoing.front());
+                          conn->outgoing.pop_front();
+                          conn->writing = false;
+                          write_next(conn);
+                          if (written.done) std::move(written.done)(ec);
+                        });
 }
 
-// Writes one frame in the connection's write order without holding up the
-// caller (acknowledgements: their failure is not an error).
-asio::awaitable<void> write_in_background(std::shared_ptr<Connection> conn, FrameBytes frame) {
-  co_await write_frame(*conn, frame);
+// Queues an acknowledgement behind what the connection already writes; the
+// reader does not wait for it, and its failure is not an error.
+void queue_write(const std::shared_ptr<Connection>& conn, FrameBytes frame) {
+  conn->outgoing.push_back(Outgoing{std::move(frame), {}});
+  write_next(conn);
+}
+
+// Writes one frame (taken from `frame`) in the connection's write order and
+// waits until it is written out.
+asio::awaitable<boost::system::error_code> write_frame(const std::shared_ptr<Connection>& conn, FrameBytes& frame) {
+  auto start = [&conn, &frame](auto handler) {
+    conn->outgoing.push_back(Outgoing{std::move(frame), std::move(handler)});
+    write_next(conn);
+  };
+  auto [ec] = co_await asio::async_initiate<decltype(kNoThrow), void(boost::system::error_code)>(start, kNoThrow);
+  co_return ec;
 }
 
 void drop_socket(WsStream& ws) {
@@ -134,7 +137,7 @@ asio::awaitable<void> run_ticker(std::shared_ptr<LiveTask> task, std::shared_ptr
       drop_socket(*conn->ws);
       co_return;
     }
-    auto ec = co_await write_frame(*conn, *frame);
+    auto ec = co_await write_frame(conn, *frame);
     if (conn->ended || task->stopped()) co_return;
     if (ec) {
       diag(DiagLevel::Error, [&] { return "heartbeat send failed: " + ec.message(); });
@@ -200,8 +203,7 @@ asio::awaitable<void> process_binary(LiveTask& task, const std::shared_ptr<Conne
                                std::span(reinterpret_cast<const std::uint8_t*>(ext.data()), ext.size()));
     // Queued ahead of everything the connection writes later; the events of
     // the batch need not wait for it to be written out.
-    auto executor = co_await asio::this_coro::executor;
-    asio::co_spawn(executor, write_in_background(conn, std::move(ack)), asio::detached);
+    queue_write(conn, std::move(ack));
   }
   // The messages go to the stream undecoded; its holder turns them into
   // events, in this order, as it takes them.
@@ -233,11 +235,11 @@ asio::awaitable<AttemptOutcome> ws_event_loop(std::shared_ptr<LiveTask> task, st
 
   auto heartbeat = build_heartbeat(room_id);
   if (!heartbeat) co_return AttemptOutcome{heartbeat.error()};
-  auto ec = co_await write_frame(*conn, *heartbeat);
+  auto ec = co_await write_frame(conn, *heartbeat);
   if (ec) co_return AttemptOutcome{TikTokLiveError::websocket(ec)};
   auto enter = build_enter_room(room_id);
   if (!enter) co_return AttemptOutcome{enter.error()};
-  ec = co_await write_frame(*conn, *enter);
+  ec = co_await write_frame(conn, *enter);
   if (ec) co_return AttemptOutcome{TikTokLiveError::websocket(ec)};
   if (task->stopped()) co_return outcome;
 
@@ -325,7 +327,7 @@ asio::awaitable<AttemptOutcome> run_websocket(std::shared_ptr<LiveTask> task, co
 
 }  // namespace
 
-void LiveTask::close_on_strand() {
+void LiveTask::close_connection() {
   if (socket) drop_socket(*socket);
   if (timer) timer->cancel();
 }
@@ -334,8 +336,8 @@ void LiveTask::stop() {
   if (stop_requested.exchange(true, std::memory_order_acq_rel)) return;
   abort->raise();
   channel.close();
-  // The socket and timers belong to the task's strand: close them there.
-  asio::dispatch(strand, [self = shared_from_this()] { self->close_on_strand(); });
+  // The socket and timers belong to the task's executor: close them there.
+  asio::dispatch(executor, [self = shared_from_this()] { self->close_connection(); });
 }
 
 asio::awaitable<void> run_connection_task(std::shared_ptr<LiveTask> task, TikTokLiveConfig config,

@@ -13,7 +13,7 @@ namespace harbex_live {
 
 ChannelEntry entry_of(TikTokLiveEvent event) {
   ChannelEntry entry;
-  entry.event.emplace(std::move(event));
+  entry.event = std::make_unique<TikTokLiveEvent>(std::move(event));
   entry.places = 1;
   return entry;
 }
@@ -28,16 +28,12 @@ ChannelEntry entry_of(RawMessage message) {
   return entry;
 }
 
-void take_events(ChannelEntry&& entry, std::deque<TikTokLiveEvent>& out) {
+void take_events(ChannelEntry&& entry, std::vector<TikTokLiveEvent>& out) {
   if (entry.event) {
     out.push_back(std::move(*entry.event));
     return;
   }
-  thread_local std::vector<TikTokLiveEvent> decoded;
-  decoded.clear();
-  decode_message_into(entry.message.method, entry.message.payload, decoded);
-  for (TikTokLiveEvent& e : decoded) out.push_back(std::move(e));
-  decoded.clear();
+  decode_message_into(entry.message.method, entry.message.payload, out);
 }
 
 void EventChannel::resume(std::optional<Waiter>& waiter) {
@@ -140,7 +136,7 @@ void EventChannel::finish() {
 void EventChannel::close() {
   std::optional<Waiter> wake_receiver;
   std::optional<Waiter> wake_sender;
-  std::deque<ChannelEntry> discarded;
+  boost::circular_buffer<ChannelEntry> discarded(std::max<std::size_t>(capacity_, 1));
   {
     std::lock_guard lock(mutex_);
     closed_ = true;

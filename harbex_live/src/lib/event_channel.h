@@ -16,9 +16,9 @@
 // receiver once, the end of the stream (`finish`) keeps the queued entries
 // for the receiver, and `close` (the receiver is gone) discards them and
 // releases a waiting sender at once.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +29,7 @@
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/circular_buffer.hpp>
 
 #include "harbex_live/src/decode/events.h"
 
@@ -42,20 +43,22 @@ struct RawMessage {
   std::span<const std::uint8_t> payload;
 };
 
+// Small, so that the queue keeps many entries to an allocation: the ready
+// events, a few per connection, are held apart.
 struct ChannelEntry {
-  std::optional<TikTokLiveEvent> event;  // a ready event, or
-  RawMessage message;                    // a message to decode
-  std::uint8_t places = 1;               // events it may give
+  std::unique_ptr<TikTokLiveEvent> event;  // a ready event, or
+  RawMessage message;                      // a message to decode
+  std::uint8_t places = 1;                 // events it may give
 };
 
 ChannelEntry entry_of(TikTokLiveEvent event);
 ChannelEntry entry_of(RawMessage message);
 // Appends the events of an entry to `out`, in delivery order.
-void take_events(ChannelEntry&& entry, std::deque<TikTokLiveEvent>& out);
+void take_events(ChannelEntry&& entry, std::vector<TikTokLiveEvent>& out);
 
 class EventChannel {
  public:
-  explicit EventChannel(std::size_t capacity) : capacity_(capacity) {}
+  explicit EventChannel(std::size_t capacity) : capacity_(capacity), queue_(std::max<std::size_t>(capacity, 1)) {}
 
   // Sender. Queues `event`, waiting while the channel is full; false when the
   // receiving end is gone (the event is dropped).
@@ -98,7 +101,9 @@ class EventChannel {
 
   const std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::deque<ChannelEntry> queue_;
+  // Every entry takes at least one place, so `capacity` entries (one, when
+  // the capacity is 0) is all the ring ever holds.
+  boost::circular_buffer<ChannelEntry> queue_;
   std::size_t used_ = 0;  // places taken
   bool finished_ = false;
   bool closed_ = false;

@@ -1,12 +1,16 @@
 #include "harbex_live/src/lib/tiktok_live.h"
 
+#include <utility>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 
 #include "harbex_live/src/diag.h"
 #include "harbex_live/src/http/api.h"
 #include "harbex_live/src/http/ua.h"
+#include "harbex_live/src/lib/live_io.h"
 #include "harbex_live/src/lib/live_task.h"
 
 namespace asio = boost::asio;
@@ -22,6 +26,7 @@ TikTokLiveStream& TikTokLiveStream::operator=(TikTokLiveStream&& other) noexcept
     if (task_) task_->stop();
     task_ = std::move(other.task_);
     ready_ = std::move(other.ready_);
+    next_ready_ = std::exchange(other.next_ready_, 0);
   }
   return *this;
 }
@@ -33,15 +38,16 @@ TikTokLiveStream::~TikTokLiveStream() {
 asio::awaitable<std::optional<TikTokLiveEvent>> TikTokLiveStream::next_event() {
   std::shared_ptr<LiveTask> task = task_;
   if (!task || task->stopped()) co_return std::nullopt;
-  while (ready_.empty()) {
+  while (next_ready_ == ready_.size()) {
+    ready_.clear();
+    next_ready_ = 0;
     bool ended = false;
     std::optional<ChannelEntry> entry = task->channel.try_receive(ended);
     if (!entry && !ended) entry = co_await task->channel.receive();
     if (!entry) co_return std::nullopt;
     take_events(std::move(*entry), ready_);
   }
-  std::optional<TikTokLiveEvent> event(std::move(ready_.front()));
-  ready_.pop_front();
+  std::optional<TikTokLiveEvent> event(std::move(ready_[next_ready_++]));
   co_return event;
 }
 
@@ -110,12 +116,15 @@ asio::awaitable<LiveResult<TikTokLiveStream>> connect_stream(TikTokLiveConfig co
   auto room = co_await fetch_room_id(params, config.username);
   if (!room) co_return std::unexpected(room.error());
 
-  auto executor = co_await asio::this_coro::executor;
-  auto task = std::make_shared<LiveTask>(executor);
+  // The task runs on the live client's I/O thread, or, without one, on a
+  // strand of the caller's executor.
+  std::optional<asio::any_io_executor> io = live_io_executor();
+  auto caller = co_await asio::this_coro::executor;
+  auto task = std::make_shared<LiveTask>(io ? *io : asio::any_io_executor(asio::make_strand(caller)));
   TikTokLiveEvent connected = TikTokLiveEvent::Connected{*room};
   if (!task->channel.try_send(std::move(connected)))
     co_return std::unexpected(TikTokLiveError::connection_closed());
-  asio::co_spawn(task->strand, run_connection_task(task, std::move(config), *room), asio::detached);
+  asio::co_spawn(task->executor, run_connection_task(task, std::move(config), *room), asio::detached);
   co_return TikTokLiveStream(task);
 }
 

@@ -18,16 +18,17 @@
 //   // none: the client gave up (after Disconnected) or the stream was stopped.
 //
 // `connect` looks the room up (its failures come back as the error) and
-// starts the connection task on a strand of the calling coroutine's
-// executor. The first event is always Connected; after a successful
+// starts the connection task on the live client's own I/O thread (the
+// caller's coroutine stays where it is; events are taken on its executor).
+// The first event is always Connected; after a successful
 // reconnection Connected comes again. Dropping the stream, or
 // `TikTokLiveStopHandle::stop()`, ends the task at once: the socket is closed,
 // no retry or read outlives it, and `next_event` gives none from then on.
 // One consumer at a time may wait in `next_event`.
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -77,7 +78,10 @@ class TikTokLiveStream {
   friend boost::asio::awaitable<LiveResult<TikTokLiveStream>> detail::connect_stream(TikTokLiveConfig config);
   explicit TikTokLiveStream(std::shared_ptr<LiveTask> task) : task_(std::move(task)) {}
   std::shared_ptr<LiveTask> task_;
-  std::deque<TikTokLiveEvent> ready_;  // decoded from the last entry, not yet given
+  // Decoded from the last entry; those from `next_ready_` on are not yet
+  // given (the vector keeps its room from entry to entry).
+  std::vector<TikTokLiveEvent> ready_;
+  std::size_t next_ready_ = 0;
 };
 
 class TikTokLiveBuilder {
