@@ -22,13 +22,6 @@ using fk::PushStep;
 
 namespace {
 
-std::string payload_type(const std::string& frame) {
-  auto fields = fk::pb::read(frame);
-  if (!fields) return "<bad>";
-  const fk::pb::Field* f = fk::pb::find(*fields, 7);
-  return f ? f->bytes : "";
-}
-
 std::string as_string(const std::vector<std::uint8_t>& v) { return {v.begin(), v.end()}; }
 
 class StreamTest : public ::testing::Test {

@@ -164,8 +164,12 @@ TEST(LiveTunnel, SessionThroughTinyproxy) {
     auto hb = build_heartbeat("88").value();
     EXPECT_EQ(conn.frames[0], std::string(hb.begin(), hb.end()));
     for (const auto& [name, value] : conn.upgrade_headers) {
-      if (name == "Host") EXPECT_EQ(value, "webcast16-ws-alisg.tiktok.com");
-      if (name == "Cookie") EXPECT_EQ(value, "ttwid=via-proxy");
+      if (name == "Host") {
+        EXPECT_EQ(value, "webcast16-ws-alisg.tiktok.com");
+      }
+      if (name == "Cookie") {
+        EXPECT_EQ(value, "ttwid=via-proxy");
+      }
     }
     ASSERT_FALSE(web.connect_requests().empty());
     EXPECT_TRUE(web.connect_requests()[0].starts_with("CONNECT www.tiktok.com:443 HTTP/1.1\r\n"));

@@ -1,5 +1,7 @@
 #include "harbex_live/src/lib/event_channel.h"
 
+#include <chrono>
+
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -10,6 +12,22 @@
 namespace asio = boost::asio;
 
 namespace harbex_live {
+
+namespace {
+
+// How long a receiver that found the channel empty watches it before it
+// sleeps.
+constexpr auto kReceiverWatch = std::chrono::microseconds(100);
+
+void cpu_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+}  // namespace
 
 ChannelEntry entry_of(TikTokLiveEvent event) {
   ChannelEntry entry;
@@ -48,9 +66,23 @@ bool EventChannel::closed() const {
   return closed_;
 }
 
+void EventChannel::note_state() {
+  worth_taking_.store(closed_ || finished_ || !queue_.empty(), std::memory_order_release);
+}
+
+bool EventChannel::watch_briefly() const {
+  const auto until = std::chrono::steady_clock::now() + kReceiverWatch;
+  do {
+    for (int i = 0; i < 16; ++i) cpu_pause();
+    if (worth_taking_.load(std::memory_order_acquire)) return true;
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
 ChannelEntry EventChannel::pop_front(std::optional<Waiter>& wake_sender) {
   ChannelEntry entry = std::move(queue_.front());
   queue_.pop_front();
+  note_state();
   used_ -= entry.places;
   // A waiting sender is woken once the channel is half empty, not at every
   // free place: it then queues many entries per wake-up instead of one.
@@ -70,6 +102,7 @@ bool EventChannel::try_send(TikTokLiveEvent event) {
     if (closed_ || !fits(entry)) return false;
     used_ += entry.places;
     queue_.push_back(std::move(entry));
+    note_state();
     wake_receiver = std::move(receiver_);
     receiver_.reset();
   }
@@ -98,6 +131,7 @@ asio::awaitable<bool> EventChannel::send_all(std::vector<ChannelEntry>& entries)
         used_ += entries[next].places;
         queue_.push_back(std::move(entries[next++]));
       }
+      note_state();
       wake_receiver = std::move(receiver_);
       receiver_.reset();
     }
@@ -127,6 +161,7 @@ void EventChannel::finish() {
   {
     std::lock_guard lock(mutex_);
     finished_ = true;
+    note_state();
     wake_receiver = std::move(receiver_);
     receiver_.reset();
   }
@@ -142,6 +177,7 @@ void EventChannel::close() {
     closed_ = true;
     discarded.swap(queue_);
     used_ = 0;
+    note_state();
     wake_receiver = std::move(receiver_);
     receiver_.reset();
     wake_sender = std::move(sender_);
@@ -169,6 +205,7 @@ asio::awaitable<std::optional<ChannelEntry>> EventChannel::receive() {
     bool ended = false;
     if (auto entry = try_receive(ended)) co_return entry;
     if (ended) co_return std::nullopt;
+    if (watch_briefly()) continue;
     auto executor = co_await asio::this_coro::executor;
     auto wait_for_entry = [this, executor](auto handler) {
       std::unique_lock lock(mutex_);

@@ -12,11 +12,18 @@
 // exactly the order they went in. A message that may give two events takes
 // two places.
 //
+// A receiver that finds the channel empty watches it for a few microseconds
+// before it goes to sleep: on a busy stream the next batch comes within
+// that time, and a receiver that is still awake spares the sender the
+// wake-up of a sleeping thread, which costs the sender more than handling
+// the batch.
+//
 // Unlike a plain channel, the sender queues a whole batch and wakes the
 // receiver once, the end of the stream (`finish`) keeps the queued entries
 // for the receiver, and `close` (the receiver is gone) discards them and
 // releases a waiting sender at once.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -98,6 +105,10 @@ class EventChannel {
   }
   // Takes the front entry; the caller holds the lock.
   ChannelEntry pop_front(std::optional<Waiter>& wake_sender);
+  // Refreshes `worth_taking_`; the caller holds the lock.
+  void note_state();
+  // Watches `worth_taking_` for a short while; true once it is set.
+  bool watch_briefly() const;
 
   const std::size_t capacity_;
   mutable std::mutex mutex_;
@@ -107,6 +118,9 @@ class EventChannel {
   std::size_t used_ = 0;  // places taken
   bool finished_ = false;
   bool closed_ = false;
+  // An entry is queued, or the channel finished or closed: read by a
+  // watching receiver without the lock.
+  std::atomic<bool> worth_taking_{false};
   std::optional<Waiter> receiver_;  // a receive waiting for an entry
   std::optional<Waiter> sender_;    // a send waiting for room
 };
