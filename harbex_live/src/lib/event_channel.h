@@ -12,7 +12,7 @@
 // exactly the order they went in. A message that may give two events takes
 // two places.
 //
-// A receiver that finds the channel empty watches it for a few microseconds
+// A receiver that finds the channel empty watches it for up to 100 µs
 // before it goes to sleep: on a busy stream the next batch comes within
 // that time, and a receiver that is still awake spares the sender the
 // wake-up of a sleeping thread, which costs the sender more than handling
