@@ -31,6 +31,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -201,6 +202,11 @@ double bare_session(bool acknowledge) {
       benchmark::DoNotOptimize(buffer.data().data());
       buffer.consume(buffer.size());
     }
+    // The acknowledgements still being written end with the socket, before
+    // the writer and the stream go away.
+    boost::system::error_code ignored;
+    beast::get_lowest_layer(ws).close(ignored);
+    while (acks.writing) co_await asio::post(io, asio::use_awaitable);
     double secs = std::chrono::duration<double>(last - first).count();
     rate = static_cast<double>((frames - 1) * kEventsPerFrame) / secs;
   };
