@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "shell/platform/clock.h"
+#include "store/json_members.h"
 #include "store/kv_store.h"
 #include "store/text.h"
 
@@ -26,27 +27,10 @@ constexpr const char* kCountEvent =
     "             ON CONFLICT(live_session_id, event_type)\n"
     "             DO UPDATE SET total = total + 1";
 
-// A JSON integer that fits a signed 64-bit number; nothing for fractions,
-// larger numbers, other kinds and missing values.
-std::optional<std::int64_t> json_i64(const nlohmann::json* v) {
-  if (!v) return std::nullopt;
-  if (v->is_number_integer() && !v->is_number_unsigned()) return v->get<std::int64_t>();
-  if (v->is_number_unsigned()) {
-    const auto u = v->get<std::uint64_t>();
-    if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
-  }
-  return std::nullopt;
-}
-
 const nlohmann::json* member(const nlohmann::json& obj, const char* key) {
   if (!obj.is_object()) return nullptr;
   auto it = obj.find(key);
   return it == obj.end() ? nullptr : &*it;
-}
-
-std::string text_member(const nlohmann::json& obj, const char* key) {
-  const auto* v = member(obj, key);
-  return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
 bool usable_session_text(const nlohmann::json& v) { return v.is_string() && !trim(v.get_ref<const std::string&>()).empty(); }
@@ -106,14 +90,14 @@ DResult<void> persist_dock_live_event(DesktopState& state, const std::string& se
   static const nlohmann::json kNoActions = nlohmann::json::object();
   const nlohmann::json* actions_member = member(entry, "actions");
   const nlohmann::json& actions = actions_member && actions_member->is_object() ? *actions_member : kNoActions;
-  const std::string username = text_member(entry, "username");
-  const std::string gift_id = text_member(actions, "giftId");
-  const std::string gift_name = text_member(actions, "giftName");
-  const std::int64_t gifts = json_i64(member(actions, "giftCount")).value_or(0);
-  const std::int64_t likes = json_i64(member(actions, "likeCount")).value_or(0);
+  const std::string username = json_text_member(entry, "username").value_or("");
+  const std::string gift_id = json_text_member(actions, "giftId").value_or("");
+  const std::string gift_name = json_text_member(actions, "giftName").value_or("");
+  const std::int64_t gifts = json_member_i64(actions, "giftCount").value_or(0);
+  const std::int64_t likes = json_member_i64(actions, "likeCount").value_or(0);
   const std::int64_t count = std::max<std::int64_t>({gifts, likes, 1});
-  const std::int64_t diamonds = json_i64(member(actions, "diamondCount")).value_or(0);
-  const std::int64_t received_at = json_i64(member(entry, "receivedAt")).value_or(now_ms());
+  const std::int64_t diamonds = json_member_i64(actions, "diamondCount").value_or(0);
+  const std::int64_t received_at = json_member_i64(entry, "receivedAt").value_or(now_ms());
 
   // 2. Sealed before the lock.
   auto sealed = encrypt_json(state.cipher, entry);

@@ -1,33 +1,15 @@
 #pragma once
-// Reading numbers that pages and stored entries carry, and adding them up
-// without ever overflowing.
+// The sequence number of feed entries, and adding up numbers that pages and
+// stored entries carry without ever overflowing.
 #include <cstdint>
 #include <limits>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "store/json_members.h"
+
 namespace velmo {
-
-// A JSON integer that fits a signed 64-bit value; nothing for fractions,
-// larger numbers and every other kind of value.
-inline std::optional<std::int64_t> json_i64(const nlohmann::json& value) {
-  if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
-  if (value.is_number_unsigned()) {
-    const auto u = value.get<std::uint64_t>();
-    if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      return static_cast<std::int64_t>(u);
-  }
-  return std::nullopt;
-}
-
-// The member `key` of an object read as json_i64; nothing when absent.
-inline std::optional<std::int64_t> json_member_i64(const nlohmann::json& object, const char* key) {
-  if (!object.is_object()) return std::nullopt;
-  const auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  return json_i64(*it);
-}
 
 // The sequence value of a feed or join entry: its "seq" as a signed 64-bit
 // integer; missing, fractional, out-of-range or non-numbers count as 0.

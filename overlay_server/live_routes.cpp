@@ -67,14 +67,7 @@ RouteReply highlight(platform::App& app, const LocalHttpRequest& req) {
   std::int64_t seq = 0;
   std::optional<nlohmann::json> message;
   if (body->is_object()) {
-    if (auto it = body->find("seq"); it != body->end() && it->is_number_integer()) {
-      if (it->is_number_unsigned()) {
-        const auto u = it->get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(INT64_MAX)) seq = static_cast<std::int64_t>(u);
-      } else {
-        seq = it->get<std::int64_t>();
-      }
-    }
+    seq = json_member_i64(*body, "seq").value_or(0);
     if (auto it = body->find("message"); it != body->end()) message = *it;
   }
   return route_answer(highlight_tiktok_message(app, seq, message));

@@ -1,5 +1,6 @@
 #include "overlay_server/theme_catalog.h"
 
+#include "store/json_members.h"
 #include "store/kv_store.h"
 
 namespace velmo {
@@ -21,11 +22,8 @@ DResult<ThemeCatalog> get_theme_catalog(DesktopState& state) {
   const nlohmann::json manifest = stored->value_or(nlohmann::json::object());
   ThemeCatalog c;
   if (!manifest.is_object()) return c;
-  if (auto it = manifest.find("lastCheckedAt"); it != manifest.end()) {
-    // Integers only; an unsigned value above the signed range counts as missing.
-    if (it->is_number_integer() && !(it->is_number_unsigned() && it->get<std::uint64_t>() > INT64_MAX))
-      c.last_checked_at = it->get<std::int64_t>();
-  }
+  // Integers only; an unsigned value above the signed range counts as missing.
+  if (auto last_checked = json_member_i64(manifest, "lastCheckedAt")) c.last_checked_at = *last_checked;
   if (auto it = manifest.find("configVersion"); it != manifest.end() && it->is_string())
     c.config_version = it->get<std::string>();
   if (auto it = manifest.find("themeManifestVersion"); it != manifest.end() && it->is_string())

@@ -15,15 +15,6 @@ std::optional<bool> bool_member(const nlohmann::json& obj, const char* name) {
   return it->get<bool>();
 }
 
-std::optional<std::int64_t> i64_member(const nlohmann::json& obj, const char* name) {
-  if (!obj.is_object()) return std::nullopt;
-  auto it = obj.find(name);
-  if (it == obj.end() || !it->is_number_integer()) return std::nullopt;
-  if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-    return std::nullopt;
-  return it->get<std::int64_t>();
-}
-
 }  // namespace
 
 std::string escape_html(std::string_view text) {
@@ -45,7 +36,7 @@ std::string escape_html(std::string_view text) {
 nlohmann::json welcome_card_template_payload(const nlohmann::json& config) {
   const std::string template_id = json_text_member(config, "templateId").value_or("glass");
   const std::string status_text = json_text_member(config, "statusText").value_or("Sudah Join");
-  const std::int64_t font_size = i64_member(config, "fontSize").value_or(18);
+  const std::int64_t font_size = json_member_i64(config, "fontSize").value_or(18);
 
   const nlohmann::json empty = nlohmann::json::object();
   auto vf_it = config.is_object() ? config.find("visibleFields") : config.end();
