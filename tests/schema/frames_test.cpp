@@ -121,6 +121,18 @@ std::map<std::string, std::string> as_text_map(const std::map<std::string_view, 
   return {m.begin(), m.end()};
 }
 
+// The owning and the in-place reading of one input: both succeed, or both
+// fail with the same error text. True when there are values to compare.
+template <class Record, class View>
+bool same_outcome(const sc::DecodeResult<Record>& record, const sc::DecodeResult<View>& view) {
+  EXPECT_EQ(record.has_value(), view.has_value());
+  if (record && view) return true;
+  if (!record && !view) {
+    EXPECT_EQ(view.error().to_string(), record.error().to_string());
+  }
+  return false;
+}
+
 // The views of the frame and the response read the same bytes to the same
 // values in place, and fail on the same inputs with the same errors.
 TEST(SchemaFrames, ViewsReadLikeTheRecords) {
@@ -140,11 +152,7 @@ TEST(SchemaFrames, ViewsReadLikeTheRecords) {
     SCOPED_TRACE(testing::PrintToString(input));
     auto record = sc::decode<sc::WebcastResponse>(bytes(input));
     auto view = sc::decode<sc::WebcastResponseView>(bytes(input));
-    ASSERT_EQ(record.has_value(), view.has_value());
-    if (!record) {
-      EXPECT_EQ(view.error().to_string(), record.error().to_string());
-      continue;
-    }
+    if (!same_outcome(record, view)) continue;
     ASSERT_EQ(view->messages.size(), record->messages.size());
     for (std::size_t i = 0; i < record->messages.size(); ++i) {
       EXPECT_EQ(view->messages[i].type, record->messages[i].type);
@@ -171,11 +179,7 @@ TEST(SchemaFrames, ViewsReadLikeTheRecords) {
     SCOPED_TRACE(testing::PrintToString(input));
     auto record = sc::decode<sc::WebcastPushFrame>(bytes(input));
     auto view = sc::decode<sc::WebcastPushFrameView>(bytes(input));
-    ASSERT_EQ(record.has_value(), view.has_value());
-    if (!record) {
-      EXPECT_EQ(view.error().to_string(), record.error().to_string());
-      continue;
-    }
+    if (!same_outcome(record, view)) continue;
     EXPECT_EQ(view->log_id, record->log_id);
     EXPECT_EQ(view->payload_encoding, record->payload_encoding);
     EXPECT_EQ(view->payload_type, record->payload_type);
