@@ -18,3 +18,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The pages' tool chain: Node.js 20 or later and the pages' packages.
+"$here/setup_node.sh"

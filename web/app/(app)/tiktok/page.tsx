@@ -1,0 +1,3 @@
+export default function TikTokPage() {
+  return <main>tiktok</main>;
+}
