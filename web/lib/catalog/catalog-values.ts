@@ -4,7 +4,7 @@ import { defaultBrandingFocusTexts } from "../state/document";
 
 export const brandingFocusTextPlaceholders: readonly string[] = defaultBrandingFocusTexts;
 
-const previewName = "nadia";
+const previewName = "rina";
 
 /** The sample check-in viewer of the previews. */
 export const absenPreviewEvent = {

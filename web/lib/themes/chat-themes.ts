@@ -316,7 +316,7 @@ const winxpMessageBoxHighlight: ChatTheme = {
   </div>
   <footer class="velmo-xp-footer"><span class="velmo-xp-button">@<strong class="velmo-username">{{username}}</strong></span></footer>
 </article>`,
-  css: `.velmo-theme-winxp { background: #ece9d8; color: #000000; border: 1px solid #0831d9; border-radius: 8px 8px 2px 2px;
+  css: `.velmo-theme-winxp { position: relative; background: #ece9d8; color: #000000; border: 1px solid #0831d9; border-radius: 8px 8px 2px 2px;
   font-family: Tahoma, Verdana, sans-serif; box-shadow: 4px 4px 10px rgba(0, 0, 0, 0.35); min-width: 280px; }
 .velmo-theme-winxp .velmo-xp-bar { display: flex; justify-content: space-between; align-items: center; padding: 4px 8px;
   border-radius: 7px 7px 0 0; background: linear-gradient(180deg, #0a5bd8, #2f8cf9 45%, #0a4cc6); color: #ffffff; font-weight: 700; }

@@ -125,8 +125,8 @@ describe("catalog values", () => {
     const second = createLikeAlertEditorRuleId(1000);
     expect(first).toMatch(/^like-alert-editor-new-1000-\d+$/);
     expect(Number(second.split("-").pop())).toBe(Number(first.split("-").pop()) + 1);
-    expect(getSampleAvatarSrc("nadia")).toBe(absenPreviewEvent.avatar);
+    expect(getSampleAvatarSrc("rina")).toBe(absenPreviewEvent.avatar);
     expect(getSampleAvatarSrc("")).toBe(getSampleAvatarSrc("guest"));
-    expect(absenPreviewEvent).toMatchObject({ id: "absen-preview", username: "nadia", displayName: "Nadia", likeCount: 88, badgeLevelUser: 20 });
+    expect(absenPreviewEvent).toMatchObject({ id: "absen-preview", username: "rina", displayName: "Rina", likeCount: 88, badgeLevelUser: 20 });
   });
 });
