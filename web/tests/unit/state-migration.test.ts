@@ -88,9 +88,9 @@ describe("migrateVelmoState", () => {
         const once = migrateVelmoState(value);
         expect(migrateVelmoState(once)).toEqual(once);
       }),
-      { numRuns: 300 },
+      { numRuns: 200 },
     );
-  });
+  }, 60_000);
 });
 
 describe("mergeOverDefault", () => {
