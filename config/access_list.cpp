@@ -5,8 +5,8 @@
 
 #include <boost/url/parse.hpp>
 
-#include "shell/platform/app.h"
-#include "shell/platform/build_settings.h"
+#include "platform/app.h"
+#include "platform/build_settings.h"
 
 namespace velmo {
 namespace {

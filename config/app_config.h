@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "shell/platform/clock.h"
+#include "platform/clock.h"
 #include "store/json_members.h"
 #include "store/kv_store.h"
 #include "store/text.h"
@@ -53,8 +53,8 @@ void rollback_if_open(sqlite3* db) {
 
 }  // namespace
 
-DResult<std::string> read_active_dock_session_id(DesktopState& state) {
-  auto doc = kv_get(state, kDockNamespace, kActiveSessionKey);
+DResult<std::string> read_active_dock_session_id(StoreState& store) {
+  auto doc = kv_get(store, kDockNamespace, kActiveSessionKey);
   if (!doc) return fail(doc.error());
   if (!*doc) return std::string(kDefaultDockSessionId);
   const auto& v = **doc;
@@ -67,14 +67,14 @@ DResult<std::string> read_active_dock_session_id(DesktopState& state) {
   return std::string(kDefaultDockSessionId);
 }
 
-DResult<void> write_active_dock_session_id(DesktopState& state, const std::string& session_id,
+DResult<void> write_active_dock_session_id(StoreState& store, const std::string& session_id,
                                            const std::string& username) {
   nlohmann::json record = {{"sessionId", session_id}, {"updatedAt", now_ms()}, {"username", username}};
-  return kv_set(state, kDockNamespace, kActiveSessionKey, record);
+  return kv_set(store, kDockNamespace, kActiveSessionKey, record);
 }
 
-DResult<std::int64_t> dock_latest_seq_for_session(DesktopState& state, const std::string& session_id) {
-  auto db = state.db.lock(kDbLockFailed);
+DResult<std::int64_t> dock_latest_seq_for_session(StoreState& store, const std::string& session_id) {
+  auto db = store.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
   auto st = Statement::prepare((*db)->get(), "SELECT COALESCE(MAX(seq), 0) FROM live_events WHERE live_session_id = ?1");
   if (!st) return 0;
@@ -84,7 +84,7 @@ DResult<std::int64_t> dock_latest_seq_for_session(DesktopState& state, const std
   return st->column_int(0);
 }
 
-DResult<void> persist_dock_live_event(DesktopState& state, const std::string& session_id, std::int64_t seq,
+DResult<void> persist_dock_live_event(StoreState& store, const std::string& session_id, std::int64_t seq,
                                       const std::string& event_type, const nlohmann::json& entry) {
   // 1. The columns, read without any lock.
   static const nlohmann::json kNoActions = nlohmann::json::object();
@@ -100,11 +100,11 @@ DResult<void> persist_dock_live_event(DesktopState& state, const std::string& se
   const std::int64_t received_at = json_member_i64(entry, "receivedAt").value_or(now_ms());
 
   // 2. Sealed before the lock.
-  auto sealed = encrypt_json(state.cipher, entry);
+  auto sealed = encrypt_json(store.cipher, entry);
   if (!sealed) return fail(sealed.error());
 
   // 3-9. Row and count in one transaction, then the periodic prune.
-  auto lock = state.db.lock(kDbLockFailed);
+  auto lock = store.db.lock(kDbLockFailed);
   if (!lock) return fail(lock.error());
   sqlite3* db = (*lock)->get();
 

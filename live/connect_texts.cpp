@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "shell/platform/build_settings.h"
+#include "platform/build_settings.h"
 #include "store/text.h"
 
 namespace velmo {

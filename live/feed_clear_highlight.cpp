@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "game_dock/dock_feed_store.h"
-#include "live/feed_app_state.h"
+#include "live/live_state.h"
 #include "live/feed_numbers.h"
 #include "live/feed_records.h"
 #include "store/db.h"
+#include "store/registered_state.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -28,20 +29,22 @@ DResult<void> run_with_session(sqlite3* db, const char* sql, const std::string& 
 }  // namespace
 
 DResult<json> clear_tiktok_messages(platform::App& app) {
-  auto state = require_desktop_state(app);
-  if (!state) return std::unexpected(state.error());
+  auto store = require_state<StoreState>(app);
+  if (!store) return std::unexpected(store.error());
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
 
   std::string session;
   std::int64_t clear_seq = 0;
   {
-    auto live = (*state)->tiktok.lock(kTikTokLockFailed);
+    auto live = (*live_state)->tiktok.lock(kTikTokLockFailed);
     if (!live) return std::unexpected(live.error());
     auto& s = **live;
     if (!trim(s.live_session_key).empty()) {
       session = s.live_session_key;
     } else {
       // Read while `tiktok` is held: the system's one lock order.
-      auto dock = read_active_dock_session_id(**state);
+      auto dock = read_active_dock_session_id(**store);
       if (!dock) return std::unexpected(dock.error());
       session = std::move(*dock);
     }
@@ -57,7 +60,7 @@ DResult<json> clear_tiktok_messages(platform::App& app) {
   }
 
   // Both tables in one transaction, so rows and totals never disagree.
-  auto db = (*state)->db.lock(kDbLockFailed);
+  auto db = (*store)->db.lock(kDbLockFailed);
   if (!db) return std::unexpected(db.error());
   sqlite3* conn = (*db)->get();
   auto done = in_transaction(conn, [&]() -> DResult<void> {
@@ -69,9 +72,9 @@ DResult<json> clear_tiktok_messages(platform::App& app) {
 }
 
 DResult<json> highlight_tiktok_message(platform::App& app, std::int64_t seq, const std::optional<json>& message) {
-  auto state = require_desktop_state(app);
-  if (!state) return std::unexpected(state.error());
-  auto live = (*state)->tiktok.lock(kTikTokLockFailed);
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
+  auto live = (*live_state)->tiktok.lock(kTikTokLockFailed);
   if (!live) return std::unexpected(live.error());
   auto& s = **live;
 

@@ -4,19 +4,19 @@
 #include <utility>
 
 #include "game_dock/dock_feed_store.h"
-#include "live/live_app.h"
+#include "live/live_state.h"
 #include "live/song_request_hand_off.h"
 #include "store/text.h"
 
 namespace velmo {
 
-DockSessionHint read_dock_session_hint(DesktopState& state, std::int64_t now) {
+DockSessionHint read_dock_session_hint(StoreState& store, std::int64_t now) {
   DockSessionHint hint;
-  if (auto id = read_active_dock_session_id(state))
+  if (auto id = read_active_dock_session_id(store))
     hint.session_id = std::move(*id);
   else
     hint.session_id = "dock-session-" + std::to_string(now);
-  if (auto seq = dock_latest_seq_for_session(state, hint.session_id)) hint.latest_seq = *seq;
+  if (auto seq = dock_latest_seq_for_session(store, hint.session_id)) hint.latest_seq = *seq;
   return hint;
 }
 
@@ -30,8 +30,8 @@ namespace {
 
 // True when the live session has no key yet (or the lock is broken, in which
 // case the entry is dropped anyway).
-bool live_session_key_blank(DesktopState& state) {
-  auto live = state.tiktok.try_lock();
+bool live_session_key_blank(LiveState& live_state) {
+  auto live = live_state.tiktok.try_lock();
   return !live || trim((*live)->live_session_key).empty();
 }
 
@@ -39,15 +39,16 @@ bool live_session_key_blank(DesktopState& state) {
 
 void push_tiktok_message_value(platform::App& app, std::uint64_t generation, const std::string& event_type,
                                const FeedUser* user, const std::string& message, nlohmann::json actions) {
-  auto state = desktop_state(app);
-  if (!state) return;
+  auto store = app.state<StoreState>();
+  auto live_state = app.state<LiveState>();
+  if (!store || !live_state) return;
 
   // 1. The dock session to continue when the live session has no key yet.
   // A key, once set, is never blanked again, so while one is set the reads
   // are skipped; should the key be found blank under the lock without them,
   // the lock is released, the reads are made and numbering starts over.
   std::optional<DockSessionHint> hint;
-  if (live_session_key_blank(*state)) hint = read_dock_session_hint(*state, now_ms(app.clock()));
+  if (live_session_key_blank(*live_state)) hint = read_dock_session_hint(*store, now_ms(app.clock()));
 
   // 2-10. Numbered and buffered under the lock.
   nlohmann::json entry;
@@ -55,13 +56,13 @@ void push_tiktok_message_value(platform::App& app, std::uint64_t generation, con
   std::int64_t seq = 0;
   bool record_dock_session = false;
   for (;;) {
-    auto live = state->tiktok.try_lock();
+    auto live = live_state->tiktok.try_lock();
     if (!live) return;
     auto& s = **live;
     if (!s.active || s.generation != generation) return;
     if (!hint && trim(s.live_session_key).empty()) {
       live.reset();
-      hint = read_dock_session_hint(*state, now_ms(app.clock()));
+      hint = read_dock_session_hint(*store, now_ms(app.clock()));
       continue;
     }
     if (hint) adopt_dock_session_if_blank(s, *hint);
@@ -87,11 +88,11 @@ void push_tiktok_message_value(platform::App& app, std::uint64_t generation, con
   // The record is written when it does not name this session yet; rewriting
   // the same session id and user name for every entry would only renew its
   // time, which nothing reads, at the cost of a second commit per entry.
-  if (record_dock_session && write_active_dock_session_id(*state, session_key, "")) {
-    if (auto live = state->tiktok.try_lock(); live && (*live)->live_session_key == session_key)
+  if (record_dock_session && write_active_dock_session_id(*store, session_key, "")) {
+    if (auto live = live_state->tiktok.try_lock(); live && (*live)->live_session_key == session_key)
       (*live)->dock_session_recorded = session_key;
   }
-  (void)persist_dock_live_event(*state, session_key, seq, event_type, entry);
+  (void)persist_dock_live_event(*store, session_key, seq, event_type, entry);
   offer_to_song_requests(app, entry);
 }
 

@@ -9,8 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "live/feed_records.h"
-#include "shell/platform/app.h"
-#include "store/desktop_state.h"
+#include "platform/app.h"
+#include "live/tiktok_native_state.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -25,7 +26,7 @@ struct DockSessionHint {
   std::string session_id;
   std::int64_t latest_seq = 0;
 };
-DockSessionHint read_dock_session_hint(DesktopState& state, std::int64_t now);
+DockSessionHint read_dock_session_hint(StoreState& store, std::int64_t now);
 
 // Under the `tiktok` lock: a blank live session key takes the hint's session
 // id, and the feed counter is raised to the session's highest stored number.

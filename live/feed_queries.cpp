@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "game_dock/dock_feed_store.h"
-#include "live/feed_app_state.h"
+#include "live/live_state.h"
 #include "live/feed_numbers.h"
 #include "store/db.h"
+#include "store/registered_state.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -51,8 +52,8 @@ struct FeedSnapshot {
   std::vector<json> buffered;
 };
 
-DResult<FeedSnapshot> snapshot_feed(DesktopState& state, std::int64_t cursor) {
-  auto live = state.tiktok.lock(kTikTokLockFailed);
+DResult<FeedSnapshot> snapshot_feed(LiveState& live_state, StoreState& store, std::int64_t cursor) {
+  auto live = live_state.tiktok.lock(kTikTokLockFailed);
   if (!live) return std::unexpected(live.error());
   const auto& s = **live;
   FeedSnapshot snap;
@@ -61,7 +62,7 @@ DResult<FeedSnapshot> snapshot_feed(DesktopState& state, std::int64_t cursor) {
     snap.session = s.live_session_key;
   } else {
     // The one place where `db` is taken while `tiktok` is held.
-    auto dock = read_active_dock_session_id(state);
+    auto dock = read_active_dock_session_id(store);
     if (!dock) return std::unexpected(dock.error());
     snap.session = std::move(*dock);
   }
@@ -74,12 +75,12 @@ DResult<FeedSnapshot> snapshot_feed(DesktopState& state, std::int64_t cursor) {
 
 // The stored rows of the session after the cursor, newest `limit` after
 // skipping `offset`, answered oldest first.
-DResult<std::vector<json>> stored_rows(DesktopState& state, const std::string& session, std::int64_t cursor,
+DResult<std::vector<json>> stored_rows(StoreState& store, const std::string& session, std::int64_t cursor,
                                        const std::optional<std::string>& type_filter, std::int64_t limit,
                                        std::int64_t offset) {
   std::vector<std::vector<std::uint8_t>> payloads;
   {
-    auto db = state.db.lock(kDbLockFailed);
+    auto db = store.db.lock(kDbLockFailed);
     if (!db) return std::unexpected(db.error());
     auto st = Statement::prepare((*db)->get(), type_filter ? kRowsOfType : kRowsAnyType);
     if (!st) return std::unexpected(st.error());
@@ -95,13 +96,13 @@ DResult<std::vector<json>> stored_rows(DesktopState& state, const std::string& s
     }
   }
   // Unsealed after the lock; rows that do not open are left out.
-  auto rows = decode_dock_rows(state.cipher, payloads);
+  auto rows = decode_dock_rows(store.cipher, payloads);
   std::reverse(rows.begin(), rows.end());
   return rows;
 }
 
-DResult<json> event_totals(DesktopState& state, const std::string& session) {
-  auto db = state.db.lock(kDbLockFailed);
+DResult<json> event_totals(StoreState& store, const std::string& session) {
+  auto db = store.db.lock(kDbLockFailed);
   if (!db) return std::unexpected(db.error());
   auto st = Statement::prepare((*db)->get(), kTotals);
   if (!st) return std::unexpected(st.error());
@@ -119,8 +120,10 @@ DResult<json> event_totals(DesktopState& state, const std::string& session) {
 }  // namespace
 
 DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
-  auto state = require_desktop_state(app);
-  if (!state) return std::unexpected(state.error());
+  auto store = require_state<StoreState>(app);
+  if (!store) return std::unexpected(store.error());
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
 
   // 1-3. Arguments, mode and the type filter.
   const std::int64_t cursor = query.since.value_or(0);
@@ -140,11 +143,11 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
     type_filter = *types.begin();
 
   // 4. The live state.
-  auto snap = snapshot_feed(**state, cursor);
+  auto snap = snapshot_feed(**live_state, **store, cursor);
   if (!snap) return std::unexpected(snap.error());
 
   // 5-6. Stored rows.
-  auto rows = stored_rows(**state, snap->session, cursor, type_filter, limit, offset);
+  auto rows = stored_rows(**store, snap->session, cursor, type_filter, limit, offset);
   if (!rows) return std::unexpected(rows.error());
   std::vector<json> messages;
   messages.reserve(rows->size() + snap->buffered.size());
@@ -166,9 +169,9 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
   }
 
   // 8-9. Cursors and totals.
-  auto stored_latest = dock_latest_seq_for_session(**state, snap->session);
+  auto stored_latest = dock_latest_seq_for_session(**store, snap->session);
   if (!stored_latest) return std::unexpected(stored_latest.error());
-  auto totals = event_totals(**state, snap->session);
+  auto totals = event_totals(**store, snap->session);
   if (!totals) return std::unexpected(totals.error());
 
   json answer = json::object();
@@ -181,10 +184,10 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
 }
 
 DResult<json> get_tiktok_joins(platform::App& app, std::optional<std::int64_t> since) {
-  auto state = require_desktop_state(app);
-  if (!state) return std::unexpected(state.error());
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
   const std::int64_t cursor = since.value_or(0);
-  auto live = (*state)->tiktok.lock(kTikTokLockFailed);
+  auto live = (*live_state)->tiktok.lock(kTikTokLockFailed);
   if (!live) return std::unexpected(live.error());
   const auto& s = **live;
   json joins = json::array();

@@ -7,7 +7,7 @@
 #include "live/connect_texts.h"
 #include "live/feed_delivery.h"
 #include "live/gift_catalog.h"
-#include "live/live_app.h"
+#include "live/live_state.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -20,7 +20,7 @@ const FeedUser* user_of(const std::optional<FeedUser>& user) { return user ? &*u
 // (and, with `need_active`, the live session active).
 template <class F>
 void change_state(platform::App& app, std::uint64_t generation, bool need_active, F&& change) {
-  auto state = desktop_state(app);
+  auto state = app.state<LiveState>();
   if (!state) return;
   auto lock = state->tiktok.try_lock();
   if (!lock) return;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "live/live_road_event.h"
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "harbex_live/src/config.h"
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo {
 

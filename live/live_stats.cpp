@@ -77,7 +77,7 @@ json stats_record(const Statement& st) {
 
 }  // namespace
 
-DResult<json> record_live_event(DesktopState& state, const json& event, Clock& clock) {
+DResult<json> record_live_event(StoreState& store, const json& event, Clock& clock) {
   const std::string session = json_text_member(event, "liveSessionId").value_or("default-live");
   const std::string event_type = json_text_member(event, "eventType").value_or("message");
   const auto username = json_text_member(event, "username");
@@ -87,10 +87,10 @@ DResult<json> record_live_event(DesktopState& state, const json& event, Clock& c
   const std::int64_t diamonds = json_member_i64(event, "diamonds").value_or(0);
   const auto received_at = json_member_i64(event, "receivedAt");
 
-  auto payload = encrypt_json(state.cipher, event);
+  auto payload = encrypt_json(store.cipher, event);
   if (!payload) return std::unexpected(payload.error());
 
-  auto db = state.db.lock(kDbLockFailed);
+  auto db = store.db.lock(kDbLockFailed);
   if (!db) return std::unexpected(db.error());
   sqlite3* conn = (*db)->get();
 
@@ -117,8 +117,8 @@ DResult<json> record_live_event(DesktopState& state, const json& event, Clock& c
   return json{{"ok", true}};
 }
 
-DResult<json> get_live_stats(DesktopState& state, const std::optional<std::string>& live_session_id) {
-  auto db = state.db.lock(kDbLockFailed);
+DResult<json> get_live_stats(StoreState& store, const std::optional<std::string>& live_session_id) {
+  auto db = store.db.lock(kDbLockFailed);
   if (!db) return std::unexpected(db.error());
   sqlite3* conn = (*db)->get();
 

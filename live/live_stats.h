@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/platform/clock.h"
-#include "store/desktop_state.h"
+#include "platform/clock.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -16,11 +16,11 @@ namespace velmo {
 // "giftId", "giftName", "count", "diamonds", "receivedAt"; defaults for what
 // is missing) and adds it to its session's totals, both in one transaction.
 // Answers {"ok": true}.
-DResult<nlohmann::json> record_live_event(DesktopState& state, const nlohmann::json& event,
+DResult<nlohmann::json> record_live_event(StoreState& store, const nlohmann::json& event,
                                           Clock& clock = system_clock());
 
 // The totals of one live session ({"liveSessionId": id} when it has none),
 // or {"items": [...]} with the 50 most recently updated sessions.
-DResult<nlohmann::json> get_live_stats(DesktopState& state, const std::optional<std::string>& live_session_id);
+DResult<nlohmann::json> get_live_stats(StoreState& store, const std::optional<std::string>& live_session_id);
 
 }  // namespace velmo

@@ -4,7 +4,7 @@
 
 #include "game_dock/dock_feed_store.h"
 #include "live/connect_texts.h"
-#include "live/live_app.h"
+#include "live/live_state.h"
 #include "live/live_session_task.h"
 
 namespace velmo {
@@ -17,7 +17,7 @@ std::int64_t now(platform::App& app) { return now_ms(app.clock()); }
 // state's fields, and the running connection is retired and stopped at once,
 // outside the lock. Answers the status after the edit and the new generation.
 template <class Edit>
-DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(platform::App& app, DesktopState& state,
+DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(platform::App& app, LiveState& state,
                                                                   Edit&& edit) {
   std::pair<nlohmann::json, std::uint64_t> answer;
   std::shared_ptr<void> retired_connection;
@@ -38,7 +38,7 @@ DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(platform::App&
 }  // namespace
 
 DResult<nlohmann::json> get_tiktok_status(platform::App& app) {
-  auto state = desktop_state(app);
+  auto state = app.state<LiveState>();
   if (!state) return fail(kTikTokLockFailed);
   auto live = state->tiktok.lock(kTikTokLockFailed);
   if (!live) return fail(live.error());
@@ -56,7 +56,7 @@ DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view 
     return start;
   }
 
-  auto state = desktop_state(app);
+  auto state = app.state<LiveState>();
   if (!state) return fail(kTikTokLockFailed);
   auto next = next_generation(app, *state, [&](TikTokNativeState& s) {
     s.username = start.username;
@@ -86,7 +86,8 @@ DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view 
   const auto* key = status.contains("liveSessionKey") && status["liveSessionKey"].is_string()
                         ? &status["liveSessionKey"].get_ref<const std::string&>()
                         : nullptr;
-  (void)write_active_dock_session_id(*state, key ? *key : std::string(kDefaultDockSessionId), start.username);
+  if (auto store = app.state<StoreState>())
+    (void)write_active_dock_session_id(*store, key ? *key : std::string(kDefaultDockSessionId), start.username);
 
   start.answer = {{"ok", true}, {"username", start.username}, {"status", std::move(status)}};
   return start;
@@ -100,7 +101,7 @@ DResult<nlohmann::json> connect_tiktok(platform::App& app, std::string_view user
 }
 
 DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
-  auto state = desktop_state(app);
+  auto state = app.state<LiveState>();
   if (!state) return fail(kTikTokLockFailed);
   auto next = next_generation(app, *state, [](TikTokNativeState& s) {
     s.status = "disconnected";
@@ -116,7 +117,7 @@ DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
 }
 
 bool is_tiktok_generation_active(platform::App& app, std::uint64_t generation) {
-  auto state = desktop_state(app);
+  auto state = app.state<LiveState>();
   if (!state) return false;
   auto lock = state->tiktok.try_lock();
   if (!lock) return false;
@@ -125,7 +126,7 @@ bool is_tiktok_generation_active(platform::App& app, std::uint64_t generation) {
 
 void set_tiktok_stream_closed(platform::App& app, std::uint64_t generation, bool connected_before,
                               const std::optional<std::string>& reason) {
-  auto state = desktop_state(app);
+  auto state = app.state<LiveState>();
   if (!state) return;
   std::string warning = reason                ? explain_tiktok_connect_error(*reason)
                          : connected_before ? std::string(kStreamEndedText)
@@ -148,7 +149,7 @@ void set_tiktok_stream_closed(platform::App& app, std::uint64_t generation, bool
 }
 
 void set_tiktok_connect_failed(platform::App& app, std::uint64_t generation, const std::string& error_text) {
-  auto state = desktop_state(app);
+  auto state = app.state<LiveState>();
   if (!state) return;
   std::string explained = explain_tiktok_connect_error(error_text);
   auto lock = state->tiktok.try_lock();
@@ -165,7 +166,7 @@ void set_tiktok_connect_failed(platform::App& app, std::uint64_t generation, con
 }
 
 bool attach_live_connection(platform::App& app, std::uint64_t generation, std::shared_ptr<void> connection) {
-  auto state = desktop_state(app);
+  auto state = app.state<LiveState>();
   if (!state) return false;
   std::shared_ptr<void> previous;
   {

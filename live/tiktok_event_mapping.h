@@ -7,7 +7,7 @@
 #include "harbex_live/src/decode/events.h"
 #include "live/feed_records.h"
 #include "live/live_road_event.h"
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The state of the application's one live connection (member `tiktok` of
-// DesktopState): who is connected, the status and its Indonesian texts, the
+// LiveState): who is connected, the status and its Indonesian texts, the
 // in-memory feed and join buffers, the counters and sequence numbers of the
 // current live session, and the connection generation that lets a newer
 // connect or a disconnect retire an older live session task.

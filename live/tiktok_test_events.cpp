@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "game_dock/dock_feed_store.h"
-#include "live/feed_app_state.h"
+#include "live/live_state.h"
+#include "store/registered_state.h"
 #include "live/feed_delivery.h"
 #include "live/feed_numbers.h"
 #include "live/feed_records.h"
@@ -96,8 +97,10 @@ json test_viewer(const std::string& target, std::int64_t now) {
 
 DResult<json> push_tiktok_test_event(platform::App& app, const std::string& given_target,
                                      const std::optional<json>& given_options) {
-  auto state = require_desktop_state(app);
-  if (!state) return std::unexpected(state.error());
+  auto store = require_state<StoreState>(app);
+  if (!store) return std::unexpected(store.error());
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
 
   // 1-2. What to make, and the test viewer.
   const std::string target = trim(given_target).empty() ? std::string("chat-box") : given_target;
@@ -109,7 +112,7 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
   const bool makes_join = target_makes_join(target);
 
   // 3. The dock session to continue, read with no lock of the live state held.
-  const DockSessionHint hint = read_dock_session_hint(**state, now_ms(app.clock()));
+  const DockSessionHint hint = read_dock_session_hint(**store, now_ms(app.clock()));
 
   // 4-8. Numbered and buffered under the lock.
   json entry = viewer;
@@ -117,7 +120,7 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
   std::int64_t message_seq = 0;
   std::int64_t join_seq = 0;
   {
-    auto live = (*state)->tiktok.lock(kTikTokLockFailed);
+    auto live = (*live_state)->tiktok.lock(kTikTokLockFailed);
     if (!live) return std::unexpected(live.error());
     auto& s = **live;
     adopt_dock_session_if_blank(s, hint);
@@ -147,8 +150,8 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
   }
 
   // 9-10. Stored for the dock; failures leave the entry in memory only.
-  (void)write_active_dock_session_id(**state, session_key, "");
-  (void)persist_dock_live_event(**state, session_key, message_seq, event_type, entry);
+  (void)write_active_dock_session_id(**store, session_key, "");
+  (void)persist_dock_live_event(**store, session_key, message_seq, event_type, entry);
 
   json answer = json::object();
   answer["ok"] = true;

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/platform/app.h"
+#include "platform/app.h"
 #include "store/desktop_error.h"
 
 namespace velmo {

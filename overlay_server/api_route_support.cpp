@@ -38,8 +38,6 @@ std::optional<std::int64_t> query_whole_number(std::string_view query, std::stri
   return parse_query_i64(*text);
 }
 
-DesktopState* route_state(platform::App& app) { return app.state<DesktopState>().get(); }
-
 LocalHttpResponse route_not_ready() { return route_failed("Aplikasi belum siap."); }
 
 }  // namespace velmo

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "overlay_server/local_http.h"
-#include "shell/platform/app.h"
-#include "store/desktop_state.h"
+#include "platform/app.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -38,8 +38,12 @@ LocalHttpResponse route_invalid_json();
 // A query value read as a signed 64-bit whole number, or nothing.
 std::optional<std::int64_t> query_whole_number(std::string_view query, std::string_view name);
 
-// The registered DesktopState, or nothing before start-up registered it.
-DesktopState* route_state(platform::App& app);
+// A state record registered with the application (StoreState, or a record of
+// the route's own area), or nothing before start-up registered it.
+template <class T>
+T* route_state(platform::App& app) {
+  return app.state<T>().get();
+}
 // 500 for a request that arrives before the shared state exists.
 LocalHttpResponse route_not_ready();
 

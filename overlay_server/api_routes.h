@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "overlay_server/local_http.h"
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo {
 

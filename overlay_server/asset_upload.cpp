@@ -120,7 +120,7 @@ DResult<std::vector<unsigned char>> decode_base64_strict(std::string_view text) 
   return out;
 }
 
-DResult<UploadAssetOutput> upload_asset(DesktopState& state, const UploadAssetInput& input, Clock& clock) {
+DResult<UploadAssetOutput> upload_asset(StoreState& store, const UploadAssetInput& input, Clock& clock) {
   const std::string session = sanitize_segment(input.session_id.value_or("default"), "default");
   const std::string item = sanitize_segment(input.item_id, "asset");
   const std::string kind = sanitize_segment(input.kind, "asset");
@@ -138,7 +138,7 @@ DResult<UploadAssetOutput> upload_asset(DesktopState& state, const UploadAssetIn
   if (bytes->size() > kMaxUploadBytes) return fail("File terlalu besar (maksimal 50 MiB).");
 
   const std::string file_name = item + "-" + std::to_string(now_ms(clock)) + "-" + clean_name;
-  const std::filesystem::path assets = state.data_dir / "assets";
+  const std::filesystem::path assets = store.data_dir / "assets";
   const std::filesystem::path folder = assets / (kind + "s") / session;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/platform/clock.h"
-#include "store/desktop_state.h"
+#include "platform/clock.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -44,7 +44,7 @@ DResult<std::vector<unsigned char>> decode_base64_strict(std::string_view text);
 
 // Stores the upload. Fails with "Unsupported file type", a Base64 error,
 // "File terlalu besar (maksimal 50 MiB)." or the file system's text.
-DResult<UploadAssetOutput> upload_asset(DesktopState& state, const UploadAssetInput& input,
+DResult<UploadAssetOutput> upload_asset(StoreState& store, const UploadAssetInput& input,
                                         Clock& clock = system_clock());
 
 }  // namespace velmo

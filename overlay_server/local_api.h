@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "overlay_server/local_http.h"
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo {
 

@@ -9,7 +9,7 @@
 #include "overlay_server/media_folders.h"
 #include "overlay_server/request_helpers.h"
 #include "overlay_server/safe_file_name.h"
-#include "store/app_state.h"
+#include "game_dock/app_state.h"
 
 namespace velmo {
 namespace {
@@ -37,13 +37,13 @@ LocalHttpResponse failure(std::uint16_t status, const char* reason, const std::s
 }
 
 // The file named by a media route's path remainder, read from `folder`.
-std::optional<LocalHttpResponse> media_file(DesktopState& state, const LocalHttpRequest& request,
+std::optional<LocalHttpResponse> media_file(StoreState& store, const LocalHttpRequest& request,
                                             std::string_view prefix, const char* invalid_code,
                                             DResult<std::filesystem::path> (*folder)(const std::filesystem::path&),
                                             std::optional<std::string>& bytes, std::string& name) {
   name = request.path.substr(prefix.size());
   if (!is_valid_media_file_name(name)) return failure(400, "Bad Request", invalid_code);
-  auto dir = folder(state.data_dir);
+  auto dir = folder(store.data_dir);
   if (!dir) return failure(500, "Internal Server Error", dir.error().display());
   bytes = read_whole_file(*dir / name);
   return std::nullopt;
@@ -74,19 +74,19 @@ std::string youtube_thumbnail_content_type(std::string_view file_name) {
   return "application/octet-stream";
 }
 
-std::optional<LocalHttpResponse> youtube_audio_response(DesktopState& state, const LocalHttpRequest& request) {
+std::optional<LocalHttpResponse> youtube_audio_response(StoreState& store, const LocalHttpRequest& request) {
   std::optional<std::string> bytes;
   std::string name;
-  if (auto early = media_file(state, request, kYoutubeAudioPrefix, "invalid-audio-file", youtube_audio_dir, bytes, name))
+  if (auto early = media_file(store, request, kYoutubeAudioPrefix, "invalid-audio-file", youtube_audio_dir, bytes, name))
     return early;
   if (!bytes) return std::nullopt;
   return byte_range_response(youtube_audio_content_type(name), std::move(*bytes), request);
 }
 
-std::optional<LocalHttpResponse> youtube_thumbnail_response(DesktopState& state, const LocalHttpRequest& request) {
+std::optional<LocalHttpResponse> youtube_thumbnail_response(StoreState& store, const LocalHttpRequest& request) {
   std::optional<std::string> bytes;
   std::string name;
-  if (auto early = media_file(state, request, kYoutubeThumbPrefix, "invalid-thumbnail-file", youtube_thumbnail_dir,
+  if (auto early = media_file(store, request, kYoutubeThumbPrefix, "invalid-thumbnail-file", youtube_thumbnail_dir,
                               bytes, name))
     return early;
   if (!bytes) return std::nullopt;
@@ -96,11 +96,11 @@ std::optional<LocalHttpResponse> youtube_thumbnail_response(DesktopState& state,
   return r;
 }
 
-std::optional<LocalHttpResponse> local_static_overlay_asset(DesktopState& state, const LocalHttpRequest& request) {
+std::optional<LocalHttpResponse> local_static_overlay_asset(StoreState& store, const LocalHttpRequest& request) {
   if (!request.path.starts_with(kStaticOverlayAssetPrefix)) return std::nullopt;
   const std::string item_id = request.path.substr(kStaticOverlayAssetPrefix.size());
   const std::string sid = query_value(request.query, "sid").value_or("default");
-  auto doc = get_app_state(state, sid);
+  auto doc = get_app_state(store, sid);
   if (!doc) return failure(500, "Internal Server Error", doc.error().display());
 
   const nlohmann::json* items = nullptr;
@@ -127,7 +127,7 @@ std::optional<LocalHttpResponse> local_static_overlay_asset(DesktopState& state,
   std::error_code ec;
   const auto real = std::filesystem::canonical(*source, ec);
   if (ec) return std::nullopt;
-  const auto root = std::filesystem::canonical(state.data_dir / "assets", ec);
+  const auto root = std::filesystem::canonical(store.data_dir / "assets", ec);
   if (ec) return std::nullopt;
   const auto [ri, pi] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
   if (ri != root.end() || pi == real.end()) return std::nullopt;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "overlay_server/local_http.h"
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -23,16 +23,16 @@ std::string youtube_thumbnail_content_type(std::string_view file_name);
 // GET "/api/youtube/audio/<name>": 400 "invalid-audio-file" for a bad name,
 // a byte-range answer of the file, 500 when the folder cannot be made, and
 // nothing (not found) when the file cannot be read.
-std::optional<LocalHttpResponse> youtube_audio_response(DesktopState& state, const LocalHttpRequest& request);
+std::optional<LocalHttpResponse> youtube_audio_response(StoreState& store, const LocalHttpRequest& request);
 // GET "/api/youtube/thumb/<name>": the same with "invalid-thumbnail-file",
 // always the whole file.
-std::optional<LocalHttpResponse> youtube_thumbnail_response(DesktopState& state, const LocalHttpRequest& request);
+std::optional<LocalHttpResponse> youtube_thumbnail_response(StoreState& store, const LocalHttpRequest& request);
 
 // GET "/api/static-overlay/asset/<item id>?sid=": the first item of the
 // session's "staticOverlay.items" with that id and a text "sourcePath". Only
 // files whose real path lies under the data folder's "assets" and whose
 // extension is a media type are served; anything else is nothing (not found).
 // A failing app state read is an error text.
-std::optional<LocalHttpResponse> local_static_overlay_asset(DesktopState& state, const LocalHttpRequest& request);
+std::optional<LocalHttpResponse> local_static_overlay_asset(StoreState& store, const LocalHttpRequest& request);
 
 }  // namespace velmo

@@ -50,7 +50,7 @@ std::string notif_sound_extension(const std::string& ct) {
   return "mp3";
 }
 
-DResult<nlohmann::json> play_notif_sound(DesktopState& state, const std::string& src, double volume,
+DResult<nlohmann::json> play_notif_sound(StoreState& store, const std::string& src, double volume,
                                          const std::vector<platform::SoundPlayerCandidate>& players,
                                          Clock& clock) {
   auto url = checked_sound_url(src);
@@ -62,7 +62,7 @@ DResult<nlohmann::json> play_notif_sound(DesktopState& state, const std::string&
   auto sound = fetch_notif_sound(*url);
   if (!sound) return fail(sound_fetch_command_text(sound.error()));
 
-  const std::filesystem::path dir = state.data_dir / "cache" / "notif-sounds";
+  const std::filesystem::path dir = store.data_dir / "cache" / "notif-sounds";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return fail(DesktopError::io(ec));

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "overlay_server/sound_fetch.h"
-#include "shell/platform/clock.h"
-#include "shell/platform/sound_player.h"
-#include "store/desktop_state.h"
+#include "platform/clock.h"
+#include "platform/sound_player.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -24,7 +24,7 @@ std::string notif_sound_extension(const std::string& content_type);
 // waiting for it. Answers {"mode": "afplay", "ok": true}. Blocks for the
 // fetch (up to 12 s), so callers run it on the async run time.
 DResult<nlohmann::json> play_notif_sound(
-    DesktopState& state, const std::string& src, double volume,
+    StoreState& store, const std::string& src, double volume,
     const std::vector<platform::SoundPlayerCandidate>& players = platform::default_sound_player_candidates(),
     Clock& clock = system_clock());
 

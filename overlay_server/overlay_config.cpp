@@ -30,19 +30,19 @@ std::string overlay_config_key(std::string_view sid, std::string_view overlay_id
          sanitize_segment(cfg, "cfg");
 }
 
-DResult<nlohmann::json> get_overlay_config(DesktopState& state, const std::optional<std::string>& sid,
+DResult<nlohmann::json> get_overlay_config(StoreState& store, const std::optional<std::string>& sid,
                                            const std::optional<std::string>& overlay_id,
                                            const std::optional<std::string>& cfg) {
   const std::string snapshot = cfg.value_or("");
   if (trim(snapshot).empty()) return error_answer("missing-cfg");
   const std::string key = overlay_config_key(sid.value_or("default"), overlay_id.value_or("overlay"), snapshot);
-  auto row = kv_get(state, kOverlayConfigNamespace, key);
+  auto row = kv_get(store, kOverlayConfigNamespace, key);
   if (!row) return fail(row.error());
   if (!*row) return error_answer("config-not-found");
   return std::move(**row);
 }
 
-DResult<nlohmann::json> save_overlay_config(DesktopState& state, const nlohmann::json& body, Clock& clock) {
+DResult<nlohmann::json> save_overlay_config(StoreState& store, const nlohmann::json& body, Clock& clock) {
   OverlayConfigRecord record;
   // "sessionId" is read only when the body has no "sid" key at all, so an
   // explicit "sid": null still means the default session.
@@ -57,7 +57,7 @@ DResult<nlohmann::json> save_overlay_config(DesktopState& state, const nlohmann:
   const std::string key = overlay_config_key(record.sid, record.overlay_id, record.cfg);
   record.updated_at = now_ms(clock);
   nlohmann::json value = to_json(record);
-  if (auto stored = kv_set(state, kOverlayConfigNamespace, key, value); !stored) return fail(stored.error());
+  if (auto stored = kv_set(store, kOverlayConfigNamespace, key, value); !stored) return fail(stored.error());
   return value;
 }
 

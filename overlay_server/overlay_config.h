@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/platform/clock.h"
-#include "store/desktop_state.h"
+#include "platform/clock.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -33,13 +33,13 @@ std::string overlay_config_key(std::string_view sid, std::string_view overlay_id
 
 // The stored snapshot exactly as stored, or {"error": "missing-cfg"|
 // "config-not-found", "ok": false}; a store failure is the only error.
-DResult<nlohmann::json> get_overlay_config(DesktopState& state, const std::optional<std::string>& sid,
+DResult<nlohmann::json> get_overlay_config(StoreState& store, const std::optional<std::string>& sid,
                                            const std::optional<std::string>& overlay_id,
                                            const std::optional<std::string>& cfg);
 
 // Stores a snapshot from a body with "sid" (else "sessionId"), "overlayId",
 // "cfg" and "config", replacing the row of its key; answers the record.
-DResult<nlohmann::json> save_overlay_config(DesktopState& state, const nlohmann::json& body,
+DResult<nlohmann::json> save_overlay_config(StoreState& store, const nlohmann::json& body,
                                             Clock& clock = system_clock());
 
 // Sets "templateId" of an object configuration to the trimmed theme id when

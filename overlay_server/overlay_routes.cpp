@@ -10,18 +10,18 @@ namespace velmo {
 namespace {
 
 RouteReply get_config(platform::App& app, const LocalHttpRequest& req) {
-  auto* state = route_state(app);
-  if (!state) return route_not_ready();
-  return route_answer(get_overlay_config(*state, query_value(req.query, "sid"), query_value(req.query, "overlayId"),
+  auto* store = route_state<StoreState>(app);
+  if (!store) return route_not_ready();
+  return route_answer(get_overlay_config(*store, query_value(req.query, "sid"), query_value(req.query, "overlayId"),
                                          query_value(req.query, "cfg")));
 }
 
 RouteReply put_config(platform::App& app, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  auto* state = route_state(app);
-  if (!state) return route_not_ready();
-  return route_answer(save_overlay_config(*state, *body, app.clock()));
+  auto* store = route_state<StoreState>(app);
+  if (!store) return route_not_ready();
+  return route_answer(save_overlay_config(*store, *body, app.clock()));
 }
 
 // GET and HEAD alike: the upstream request is always a whole GET; the range

@@ -1,6 +1,6 @@
 #pragma once
-// Local server status (member `overlay_server`) and the registry of pages seen
-// polling it (member `runtime_clients`).
+// The local server's status and one record of the registry of pages seen
+// polling it (members of LocalServerState).
 #include <cstdint>
 #include <string>
 

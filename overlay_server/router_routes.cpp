@@ -26,12 +26,12 @@ constexpr LocalApiRow kRows[] = {
 std::span<const LocalApiRow> router_own_api_rows() { return kRows; }
 
 std::optional<LocalHttpResponse> router_media_response(platform::App& app, const LocalHttpRequest& request) {
-  auto* state = route_state(app);
-  if (!state) return route_not_ready();
+  auto* store = route_state<StoreState>(app);
+  if (!store) return route_not_ready();
   const auto& path = request.path;
-  if (path.starts_with(kYoutubeAudioPrefix)) return youtube_audio_response(*state, request);
-  if (path.starts_with(kYoutubeThumbPrefix)) return youtube_thumbnail_response(*state, request);
-  if (path.starts_with(kStaticOverlayAssetPrefix)) return local_static_overlay_asset(*state, request);
+  if (path.starts_with(kYoutubeAudioPrefix)) return youtube_audio_response(*store, request);
+  if (path.starts_with(kYoutubeThumbPrefix)) return youtube_thumbnail_response(*store, request);
+  if (path.starts_with(kStaticOverlayAssetPrefix)) return local_static_overlay_asset(*store, request);
   return std::nullopt;
 }
 

@@ -7,7 +7,8 @@
 
 #include "overlay_server/http_text.h"
 #include "overlay_server/request_helpers.h"
-#include "store/desktop_state.h"
+#include "overlay_server/local_server_state.h"
+#include "store/store_state.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -58,7 +59,7 @@ std::string sanitize_runtime_client_query(std::string_view query) {
 void record_runtime_client_request(platform::App& app, const LocalHttpRequest& request, std::string_view peer_addr,
                                    std::string_view peer_ip, std::string_view local_addr) {
   if (!is_recorded_path(request.path)) return;
-  const auto state = app.state<DesktopState>();
+  const auto state = app.state<LocalServerState>();
   if (!state) return;
   auto lock = state->runtime_clients.try_lock();
   if (!lock) return;
@@ -96,11 +97,12 @@ void record_runtime_client_request(platform::App& app, const LocalHttpRequest& r
 }
 
 DResult<nlohmann::json> runtime_clients_value(platform::App& app) {
-  const auto state = app.state<DesktopState>();
-  if (!state) return fail(kRuntimeClientsLockFailed);
+  const auto state = app.state<LocalServerState>();
+  const auto store = app.state<StoreState>();
+  if (!state || !store) return fail(kRuntimeClientsLockFailed);
   const std::int64_t now = now_ms(app.clock());
   std::error_code ec;
-  const auto size = std::filesystem::file_size(state->data_dir / "velmo.db", ec);
+  const auto size = std::filesystem::file_size(store->data_dir / "velmo.db", ec);
   const std::uint64_t db_size = ec ? 0 : static_cast<std::uint64_t>(size);
   const std::int64_t active = state->active_connections.load();
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "overlay_server/local_http.h"
-#include "shell/platform/app.h"
+#include "platform/app.h"
 #include "store/desktop_error.h"
 
 namespace velmo {

@@ -25,8 +25,8 @@
 #include "overlay_server/request_reader.h"
 #include "overlay_server/runtime_clients.h"
 #include "overlay_server/server_status.h"
-#include "shell/platform/build_settings.h"
-#include "store/desktop_state.h"
+#include "platform/build_settings.h"
+#include "overlay_server/local_server_state.h"
 
 namespace velmo {
 
@@ -39,7 +39,7 @@ struct OverlayServerContext {
 
   platform::App& app;
   OverlayServerConfig config;
-  std::shared_ptr<DesktopState> state;
+  std::shared_ptr<LocalServerState> state;
   std::atomic<std::int64_t> own_counter{0};
   std::atomic<std::int64_t>* active = &own_counter;  // the state's counter once registered
   LocalOrigins origins;
@@ -306,7 +306,7 @@ void server_main(const Ctx& ctx) {
 
 DResult<Ctx> make_context(platform::App& app, OverlayServerConfig config) {
   auto ctx = std::make_shared<OverlayServerContext>(app, std::move(config));
-  ctx->state = app.state<DesktopState>();
+  ctx->state = app.state<LocalServerState>();
   if (ctx->state) ctx->active = &ctx->state->active_connections;
   if (::pipe2(ctx->wake, O_CLOEXEC | O_NONBLOCK) != 0) return fail(DesktopError::io(os_error_text(errno)));
   return ctx;

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "overlay_server/local_http.h"
-#include "shell/platform/app.h"
+#include "platform/app.h"
 #include "store/desktop_error.h"
 #include "tools/embed_pages/embedded_pages.h"
 

@@ -5,14 +5,15 @@
 
 #include <cerrno>
 
-#include "shell/platform/build_settings.h"
-#include "shell/platform/paths.h"
-#include "store/desktop_state.h"
+#include "platform/build_settings.h"
+#include "platform/paths.h"
+#include "overlay_server/local_server_state.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
 void set_overlay_server_status(platform::App& app, bool running, std::string last_error) {
-  const auto state = app.state<DesktopState>();
+  const auto state = app.state<LocalServerState>();
   if (!state) return;
   if (auto lock = state->overlay_server.try_lock()) {
     (*lock)->running = running;
@@ -23,7 +24,7 @@ void set_overlay_server_status(platform::App& app, bool running, std::string las
 nlohmann::json get_local_domain_status(platform::App& app) {
   bool running = false;
   std::string last_error;
-  if (const auto state = app.state<DesktopState>()) {
+  if (const auto state = app.state<LocalServerState>()) {
     if (auto lock = state->overlay_server.try_lock()) {
       running = (*lock)->running;
       last_error = (*lock)->last_error;
@@ -49,8 +50,8 @@ void write_overlay_server_log(platform::App& app, std::string_view message) {
 
 bool append_overlay_server_log(platform::App& app, std::string_view message) {
   std::filesystem::path file;
-  if (const auto state = app.state<DesktopState>()) {
-    file = state->data_dir / "overlay-server.log";
+  if (const auto store = app.state<StoreState>()) {
+    file = store->data_dir / "overlay-server.log";
   } else if (const auto dir = platform::executable_dir()) {
     file = *dir / "overlay-server.log";
   } else {

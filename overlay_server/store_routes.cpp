@@ -2,7 +2,7 @@
 #include "overlay_server/api_route_support.h"
 #include "overlay_server/api_routes.h"
 #include "overlay_server/request_helpers.h"
-#include "store/app_state.h"
+#include "game_dock/app_state.h"
 #include "store/preferences.h"
 #include "store/text.h"
 
@@ -10,9 +10,9 @@ namespace velmo {
 namespace {
 
 RouteReply get_state(platform::App& app, const LocalHttpRequest& req) {
-  auto* state = route_state(app);
-  if (!state) return route_not_ready();
-  return route_answer(get_app_state(*state, query_value(req.query, "sid")));
+  auto* store = route_state<StoreState>(app);
+  if (!store) return route_not_ready();
+  return route_answer(get_app_state(*store, query_value(req.query, "sid")));
 }
 
 RouteReply put_state(platform::App& app, const LocalHttpRequest& req) {
@@ -20,31 +20,31 @@ RouteReply put_state(platform::App& app, const LocalHttpRequest& req) {
   if (trim(req.body).empty()) return route_invalid_json();
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  auto* state = route_state(app);
-  if (!state) return route_not_ready();
-  return route_answer(save_app_state(*state, query_value(req.query, "sid"), *body));
+  auto* store = route_state<StoreState>(app);
+  if (!store) return route_not_ready();
+  return route_answer(save_app_state(*store, query_value(req.query, "sid"), *body));
 }
 
 RouteReply get_preferences(platform::App& app, const LocalHttpRequest& req) {
-  auto* state = route_state(app);
-  if (!state) return route_not_ready();
-  return route_answer(get_preference(*state, query_value(req.query, "namespace").value_or("preferences"),
+  auto* store = route_state<StoreState>(app);
+  if (!store) return route_not_ready();
+  return route_answer(get_preference(*store, query_value(req.query, "namespace").value_or("preferences"),
                                      query_value(req.query, "key").value_or("key")));
 }
 
 RouteReply put_preferences(platform::App& app, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  auto* state = route_state(app);
-  if (!state) return route_not_ready();
+  auto* store = route_state<StoreState>(app);
+  if (!store) return route_not_ready();
   const PreferenceBody pref = local_json_preference_body(*body);
-  return route_answer(set_preference(*state, pref.ns, pref.key, pref.value));
+  return route_answer(set_preference(*store, pref.ns, pref.key, pref.value));
 }
 
 RouteReply delete_preferences(platform::App& app, const LocalHttpRequest& req) {
-  auto* state = route_state(app);
-  if (!state) return route_not_ready();
-  return route_answer(delete_preference(*state, query_value(req.query, "namespace").value_or("preferences"),
+  auto* store = route_state<StoreState>(app);
+  if (!store) return route_not_ready();
+  return route_answer(delete_preference(*store, query_value(req.query, "namespace").value_or("preferences"),
                                         query_value(req.query, "key").value_or("key")));
 }
 

@@ -16,8 +16,8 @@ nlohmann::ordered_json to_json(const ThemeCatalog& c) {
   return out;
 }
 
-DResult<ThemeCatalog> get_theme_catalog(DesktopState& state) {
-  auto stored = kv_get(state, "remote_config", "manifest");
+DResult<ThemeCatalog> get_theme_catalog(StoreState& store) {
+  auto stored = kv_get(store, "remote_config", "manifest");
   if (!stored) return fail(stored.error());
   const nlohmann::json manifest = stored->value_or(nlohmann::json::object());
   ThemeCatalog c;

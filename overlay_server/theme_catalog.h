@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -22,6 +22,6 @@ nlohmann::ordered_json to_json(const ThemeCatalog& catalog);
 
 // The catalog read from the stored manifest ("remote_config" / "manifest");
 // missing or mistyped members take their defaults. Fails only with the store.
-DResult<ThemeCatalog> get_theme_catalog(DesktopState& state);
+DResult<ThemeCatalog> get_theme_catalog(StoreState& store);
 
 }  // namespace velmo

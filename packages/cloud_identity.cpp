@@ -2,8 +2,8 @@
 
 #include <openssl/rand.h>
 
-#include "shell/platform/build_settings.h"
-#include "shell/platform/clock.h"
+#include "platform/build_settings.h"
+#include "platform/clock.h"
 #include "store/kv_store.h"
 #include "store/text.h"
 
@@ -41,8 +41,8 @@ std::string uuid_v4_text(std::array<std::uint8_t, 16> bytes) {
   return out;
 }
 
-DResult<std::string> get_or_create_client_uuid(DesktopState& state) {
-  auto stored = kv_get(state, kClientNamespace, kIdentityKey);
+DResult<std::string> get_or_create_client_uuid(StoreState& store) {
+  auto stored = kv_get(store, kClientNamespace, kIdentityKey);
   if (!stored) return fail(stored.error());
   if (stored->has_value()) {
     const json& doc = **stored;
@@ -57,7 +57,7 @@ DResult<std::string> get_or_create_client_uuid(DesktopState& state) {
   std::array<std::uint8_t, 16> bytes{};
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return fail(DesktopError::crypto());
   std::string id = uuid_v4_text(bytes);
-  if (auto r = kv_set(state, kClientNamespace, kIdentityKey, json{{"clientUuid", id}, {"createdAt", now_ms()}}); !r)
+  if (auto r = kv_set(store, kClientNamespace, kIdentityKey, json{{"clientUuid", id}, {"createdAt", now_ms()}}); !r)
     return fail(r.error());
   return id;
 }

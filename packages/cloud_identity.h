@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -19,6 +19,6 @@ std::string uuid_v4_text(std::array<std::uint8_t, 16> bytes);
 // The stored client id ("clientUuid" of the stored document, or the stored
 // document itself when it is a text), trimmed; made, stored and given when
 // there is none that is not blank.
-DResult<std::string> get_or_create_client_uuid(DesktopState& state);
+DResult<std::string> get_or_create_client_uuid(StoreState& store);
 
 }  // namespace velmo

@@ -1,6 +1,6 @@
 #pragma once
 // The long-lived background work started once the shared state exists.
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo {
 

@@ -4,7 +4,7 @@
 #include "shell/dispatcher.h"
 #include "shell/external_url.h"
 #include "shell/settings_status.h"
-#include "store/app_state.h"
+#include "game_dock/app_state.h"
 #include "store/preferences.h"
 #include "live/feed_clear_highlight.h"
 #include "live/feed_queries.h"

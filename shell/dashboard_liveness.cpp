@@ -3,7 +3,7 @@
 #include <boost/url/parse.hpp>
 
 #include "overlay_server/server_status.h"
-#include "store/desktop_state.h"
+#include "shell/desktop_state.h"
 
 namespace velmo {
 namespace {

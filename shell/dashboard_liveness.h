@@ -3,8 +3,8 @@
 // nudge that reloads a hidden dashboard that has not reported, the two
 // reports the dashboard page sends, and the watchdog that reloads a visible
 // dashboard whose reports stopped.
-#include "shell/platform/app.h"
-#include "shell/platform/clock.h"
+#include "platform/app.h"
+#include "platform/clock.h"
 
 namespace velmo {
 

@@ -13,9 +13,10 @@
 #include <utility>
 
 #include "shell/command_args.h"
-#include "shell/platform/app.h"
+#include "platform/app.h"
 #include "store/desktop_error.h"
-#include "store/desktop_state.h"
+#include "store/registered_state.h"
+#include "store/store_state.h"
 
 namespace velmo::commands {
 
@@ -94,12 +95,13 @@ Outcome answer(DResult<T> r) {
   }
 }
 
-// Runs `f` on the registered DesktopState and answers its result. The shell
+// Runs `f` on a registered state record (the store's unless another area's is
+// named: on_state<GameDockState>(app, f)) and answers its result. The shell
 // hands calls over only after the setup hook registered the state.
-template <class F>
+template <class State = StoreState, class F>
 Outcome on_state(App& app, F&& f) {
-  auto state = app.state<DesktopState>();
-  if (!state) return std::unexpected(std::string("Application state is not ready."));
+  auto state = app.state<State>();
+  if (!state) return std::unexpected(std::string(kStateNotReady));
   return answer(std::forward<F>(f)(*state));
 }
 

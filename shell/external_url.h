@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo {
 

@@ -1,7 +1,7 @@
 #include "shell/settings_status.h"
 
 #include "packages/cloud_identity.h"
-#include "store/app_state.h"
+#include "game_dock/app_state.h"
 #include "store/kv_store.h"
 
 namespace velmo {
@@ -24,17 +24,17 @@ json remote_config_summary(const std::optional<json>& manifest) {
 
 }  // namespace
 
-DResult<json> get_settings_status(DesktopState& state, const std::optional<std::string>& session_id) {
+DResult<json> get_settings_status(StoreState& store, const std::optional<std::string>& session_id) {
   const std::string sid = session_id ? *session_id : std::string(kDefaultSessionId);
 
-  auto client_uuid = get_or_create_client_uuid(state);
+  auto client_uuid = get_or_create_client_uuid(store);
   if (!client_uuid) return fail(client_uuid.error());
 
   // Neither read fails the status: a missing row, a failed read and a row
   // that cannot be opened all read as nothing stored.
   std::optional<json> manifest;
-  if (auto stored = kv_get(state, "remote_config", "manifest"); stored) manifest = std::move(*stored);
-  const auto app_state = kv_get(state, kAppStateNamespace, sid);
+  if (auto stored = kv_get(store, "remote_config", "manifest"); stored) manifest = std::move(*stored);
+  const auto app_state = kv_get(store, kAppStateNamespace, sid);
   const bool app_state_exists = app_state && app_state->has_value();
 
   return json{

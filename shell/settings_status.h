@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
 // The settings status document for the session ("default" when none is
 // given, otherwise used exactly as given). Creates the client id on first
 // use; its failure is the only failure.
-DResult<nlohmann::json> get_settings_status(DesktopState& state, const std::optional<std::string>& session_id);
+DResult<nlohmann::json> get_settings_status(StoreState& store, const std::optional<std::string>& session_id);
 
 }  // namespace velmo

@@ -10,9 +10,9 @@ namespace velmo {
 void add_settings_status_route(platform::App& app) {
   add_local_api_route(app, "GET", "/api/settings/status",
                       [](platform::App& a, const LocalHttpRequest& req) -> std::optional<LocalHttpResponse> {
-                        auto* state = route_state(a);
-                        if (!state) return route_not_ready();
-                        return route_answer(get_settings_status(*state, query_value(req.query, "sid")));
+                        auto* store = route_state<StoreState>(a);
+                        if (!store) return route_not_ready();
+                        return route_answer(get_settings_status(*store, query_value(req.query, "sid")));
                       });
 }
 

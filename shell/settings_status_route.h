@@ -2,7 +2,7 @@
 // The local API row of the settings status. Its operation lives in the shell
 // (it reads the client identity of the cloud side), so the shell adds the row
 // to the local server's route table at start-up.
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo {
 

@@ -14,13 +14,13 @@
 #include "shell/background.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/dispatcher.h"
-#include "shell/platform/single_instance.h"
-#include "shell/platform/url_opener.h"
+#include "platform/single_instance.h"
+#include "platform/url_opener.h"
 #include "shell/splash.h"
 #include "shell/windows.h"
 #include "store/data_dir.h"
 #include "store/db.h"
-#include "store/desktop_state.h"
+#include "shell/desktop_state.h"
 
 namespace velmo {
 namespace fs = std::filesystem;
@@ -89,7 +89,7 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   // 9-10. The shared state, registered before anything reads it.
   auto state = std::make_shared<DesktopState>(std::move(*db), *data_dir, cipher, tiktok_default(),
                                               YouTubeNativeState{});
-  app.manage(state);
+  register_desktop_state(app, state);
   // 11. The splash window.
   if (auto r = open_splashscreen(app, *data_dir); !r) return r;
   // 12. The tray.

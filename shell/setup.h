@@ -1,10 +1,11 @@
 #pragma once
 // Start-up: the setup hook that prepares the data folder, the key and the
-// database, builds DesktopState and registers it, then starts the rest.
+// database, builds DesktopState and registers it and each area's record,
+// then starts the rest.
 #include <chrono>
 
-#include "shell/platform/app.h"
-#include "shell/platform/paths.h"
+#include "platform/app.h"
+#include "platform/paths.h"
 #include "store/desktop_error.h"
 
 namespace velmo {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/platform/paths.h"
+#include "platform/paths.h"
 #include "shell/splash_logo.h"
 
 namespace velmo {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/platform/app.h"
+#include "platform/app.h"
 #include "store/desktop_error.h"
 
 namespace velmo {

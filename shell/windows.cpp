@@ -1,7 +1,7 @@
 #include "shell/windows.h"
 
 #include "shell/dashboard_liveness.h"
-#include "store/desktop_state.h"
+#include "shell/desktop_state.h"
 
 namespace velmo {
 namespace {

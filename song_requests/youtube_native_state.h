@@ -1,5 +1,5 @@
 #pragma once
-// The YouTube queue and player state (member `youtube`).
+// The YouTube queue and player state (member `youtube` of SongRequestsState).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "shell/platform/paths.h"
+#include "platform/paths.h"
 #include "store/desktop_error.h"
 
 namespace velmo {

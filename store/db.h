@@ -21,7 +21,7 @@ struct SqliteCloser {
 };
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 
-// The open connection; all use is serialised by DesktopState::db.
+// The open connection; all use is serialised by StoreState::db.
 struct Db {
   SqliteHandle handle;
   sqlite3* get() const { return handle.get(); }

@@ -1,6 +1,6 @@
 #include "store/kv_store.h"
 
-#include "shell/platform/clock.h"
+#include "platform/clock.h"
 
 namespace velmo {
 
@@ -8,11 +8,11 @@ namespace {
 
 // Seals `value` and runs one insert statement for it (parameters: namespace,
 // key, payload, time); answers whether a row was written.
-DResult<bool> write_sealed(DesktopState& state, const std::string& ns, const std::string& key,
+DResult<bool> write_sealed(StoreState& store, const std::string& ns, const std::string& key,
                            const nlohmann::json& value, const char* sql) {
-  auto sealed = encrypt_json(state.cipher, value);
+  auto sealed = encrypt_json(store.cipher, value);
   if (!sealed) return fail(sealed.error());
-  auto db = state.db.lock(kDbLockFailed);
+  auto db = store.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
   auto st = Statement::prepare((*db)->get(), sql);
   if (!st) return fail(st.error());
@@ -23,18 +23,18 @@ DResult<bool> write_sealed(DesktopState& state, const std::string& ns, const std
 
 }  // namespace
 
-DResult<std::optional<nlohmann::json>> kv_get(DesktopState& state, const std::string& ns, const std::string& key) {
-  auto sealed = kv_get_sealed(state, ns, key);
+DResult<std::optional<nlohmann::json>> kv_get(StoreState& store, const std::string& ns, const std::string& key) {
+  auto sealed = kv_get_sealed(store, ns, key);
   if (!sealed) return fail(sealed.error());
   if (!*sealed) return std::optional<nlohmann::json>();
-  auto value = decrypt_json(state.cipher, **sealed);
+  auto value = decrypt_json(store.cipher, **sealed);
   if (!value) return fail(value.error());
   return std::optional<nlohmann::json>(std::move(*value));
 }
 
-DResult<void> kv_set(DesktopState& state, const std::string& ns, const std::string& key,
+DResult<void> kv_set(StoreState& store, const std::string& ns, const std::string& key,
                      const nlohmann::json& value) {
-  auto written = write_sealed(state, ns, key, value,
+  auto written = write_sealed(store, ns, key, value,
                               "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
                               "ON CONFLICT(namespace, key) DO UPDATE SET payload = excluded.payload, "
                               "updated_at = excluded.updated_at");
@@ -42,8 +42,8 @@ DResult<void> kv_set(DesktopState& state, const std::string& ns, const std::stri
   return {};
 }
 
-DResult<void> kv_delete(DesktopState& state, const std::string& ns, const std::string& key) {
-  auto db = state.db.lock(kDbLockFailed);
+DResult<void> kv_delete(StoreState& store, const std::string& ns, const std::string& key) {
+  auto db = store.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
   auto st = Statement::prepare((*db)->get(), "DELETE FROM kv WHERE namespace = ?1 AND key = ?2");
   if (!st) return fail(st.error());
@@ -51,9 +51,9 @@ DResult<void> kv_delete(DesktopState& state, const std::string& ns, const std::s
   return st->run();
 }
 
-DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(DesktopState& state,
+DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(StoreState& store,
                                                                                const std::string& ns) {
-  auto db = state.db.lock(kDbLockFailed);
+  auto db = store.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
   auto st = Statement::prepare((*db)->get(), "SELECT key, payload FROM kv WHERE namespace = ?1");
   if (!st) return fail(st.error());
@@ -63,16 +63,16 @@ DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(D
     auto row = st->step();
     if (!row) return fail(row.error());
     if (!*row) break;
-    auto value = decrypt_json(state.cipher, st->column_blob(1));
+    auto value = decrypt_json(store.cipher, st->column_blob(1));
     if (!value) return fail(value.error());
     out.emplace_back(st->column_text(0), std::move(*value));
   }
   return out;
 }
 
-DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(DesktopState& state, const std::string& ns,
+DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(StoreState& store, const std::string& ns,
                                                                 const std::string& key) {
-  auto db = state.db.lock(kDbLockFailed);
+  auto db = store.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
   auto st = Statement::prepare((*db)->get(), "SELECT payload FROM kv WHERE namespace = ?1 AND key = ?2");
   if (!st) return fail(st.error());
@@ -83,9 +83,9 @@ DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(DesktopState& st
   return std::optional<std::vector<std::uint8_t>>(st->column_blob(0));
 }
 
-DResult<bool> kv_insert_if_absent(DesktopState& state, const std::string& ns, const std::string& key,
+DResult<bool> kv_insert_if_absent(StoreState& store, const std::string& ns, const std::string& key,
                                   const nlohmann::json& value) {
-  return write_sealed(state, ns, key, value,
+  return write_sealed(store, ns, key, value,
                       "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
                       "ON CONFLICT(namespace, key) DO NOTHING");
 }

@@ -9,23 +9,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
-DResult<std::optional<nlohmann::json>> kv_get(DesktopState& state, const std::string& ns, const std::string& key);
-DResult<void> kv_set(DesktopState& state, const std::string& ns, const std::string& key, const nlohmann::json& value);
-DResult<void> kv_delete(DesktopState& state, const std::string& ns, const std::string& key);
-DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(DesktopState& state,
+DResult<std::optional<nlohmann::json>> kv_get(StoreState& store, const std::string& ns, const std::string& key);
+DResult<void> kv_set(StoreState& store, const std::string& ns, const std::string& key, const nlohmann::json& value);
+DResult<void> kv_delete(StoreState& store, const std::string& ns, const std::string& key);
+DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(StoreState& store,
                                                                                const std::string& ns);
 
 // The sealed bytes of a row, unopened, or none when there is no row. Lets a
 // caller tell a row it cannot open apart from a lock or database failure.
-DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(DesktopState& state, const std::string& ns,
+DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(StoreState& store, const std::string& ns,
                                                                 const std::string& key);
 // Stores the value only when the pair has no row yet; true when it did. An
 // existing row, whatever it holds, is left as it is.
-DResult<bool> kv_insert_if_absent(DesktopState& state, const std::string& ns, const std::string& key,
+DResult<bool> kv_insert_if_absent(StoreState& store, const std::string& ns, const std::string& key,
                                   const nlohmann::json& value);
 
 }  // namespace velmo

@@ -1,6 +1,6 @@
 #include "store/preferences.h"
 
-#include "shell/platform/clock.h"
+#include "platform/clock.h"
 #include "store/kv_store.h"
 #include "store/text.h"
 
@@ -34,8 +34,8 @@ std::string preference_key(std::string_view ns, std::string_view key) {
   return sanitize_segment(ns, kPreferencesNamespace) + ":" + sanitize_segment(key, "key");
 }
 
-DResult<json> get_preference(DesktopState& state, const std::string& ns, const std::string& key) {
-  auto stored = kv_get(state, kPreferencesNamespace, preference_key(ns, key));
+DResult<json> get_preference(StoreState& store, const std::string& ns, const std::string& key) {
+  auto stored = kv_get(store, kPreferencesNamespace, preference_key(ns, key));
   if (!stored) return fail(stored.error());
   json answer = answer_head(ns, key);
   answer["ok"] = stored->has_value();
@@ -43,10 +43,10 @@ DResult<json> get_preference(DesktopState& state, const std::string& ns, const s
   return answer;
 }
 
-DResult<json> set_preference(DesktopState& state, const std::string& ns, const std::string& key,
+DResult<json> set_preference(StoreState& store, const std::string& ns, const std::string& key,
                              const json& value) {
   const PreferenceRecord record{value, now_ms()};
-  if (auto r = kv_set(state, kPreferencesNamespace, preference_key(ns, key), to_json(record)); !r)
+  if (auto r = kv_set(store, kPreferencesNamespace, preference_key(ns, key), to_json(record)); !r)
     return fail(r.error());
   json answer = answer_head(ns, key);
   answer["updatedAt"] = record.updated_at;
@@ -54,8 +54,8 @@ DResult<json> set_preference(DesktopState& state, const std::string& ns, const s
   return answer;
 }
 
-DResult<json> delete_preference(DesktopState& state, const std::string& ns, const std::string& key) {
-  if (auto r = kv_delete(state, kPreferencesNamespace, preference_key(ns, key)); !r) return fail(r.error());
+DResult<json> delete_preference(StoreState& store, const std::string& ns, const std::string& key) {
+  if (auto r = kv_delete(store, kPreferencesNamespace, preference_key(ns, key)); !r) return fail(r.error());
   return answer_head(ns, key);
 }
 
@@ -68,8 +68,8 @@ PreferenceBody local_json_preference_body(const json& body) {
   return out;
 }
 
-std::uint64_t numeric_preference_or(DesktopState& state, std::string_view key, std::uint64_t fallback) {
-  auto stored = kv_get(state, kPreferencesNamespace, preference_key("app-rules", key));
+std::uint64_t numeric_preference_or(StoreState& store, std::string_view key, std::uint64_t fallback) {
+  auto stored = kv_get(store, kPreferencesNamespace, preference_key("app-rules", key));
   if (!stored || !stored->has_value()) return fallback;
   const json& record = **stored;
   if (!record.is_object()) return fallback;

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -24,12 +24,12 @@ nlohmann::json to_json(const PreferenceRecord& record);
 std::string preference_key(std::string_view ns, std::string_view key);
 
 // {"key", "namespace", "ok": whether a record is stored, "value": the record or null}.
-DResult<nlohmann::json> get_preference(DesktopState& state, const std::string& ns, const std::string& key);
+DResult<nlohmann::json> get_preference(StoreState& store, const std::string& ns, const std::string& key);
 // Stores a new record; {"key", "namespace", "ok": true, "updatedAt", "value"}.
-DResult<nlohmann::json> set_preference(DesktopState& state, const std::string& ns, const std::string& key,
+DResult<nlohmann::json> set_preference(StoreState& store, const std::string& ns, const std::string& key,
                                        const nlohmann::json& value);
 // Removes the record, if any; {"key", "namespace", "ok": true}.
-DResult<nlohmann::json> delete_preference(DesktopState& state, const std::string& ns, const std::string& key);
+DResult<nlohmann::json> delete_preference(StoreState& store, const std::string& ns, const std::string& key);
 
 // What the local route's request body asks to set.
 struct PreferenceBody {
@@ -43,6 +43,6 @@ PreferenceBody local_json_preference_body(const nlohmann::json& body);
 
 // The non-negative integer stored as the "app-rules" preference `key`, else
 // `fallback`; never fails.
-std::uint64_t numeric_preference_or(DesktopState& state, std::string_view key, std::uint64_t fallback);
+std::uint64_t numeric_preference_or(StoreState& store, std::string_view key, std::uint64_t fallback);
 
 }  // namespace velmo

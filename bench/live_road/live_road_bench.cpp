@@ -18,9 +18,9 @@
 #include "live/live_event_handling.h"
 #include "live/tiktok_event_mapping.h"
 #include "live/tiktok_connection.h"
-#include "shell/platform/app.h"
+#include "platform/app.h"
 #include "store/db.h"
-#include "tests/support/test_state.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo {
 namespace {
@@ -114,8 +114,8 @@ void BM_Road(benchmark::State& st, Mode mode) {
   ManualClock clock;
   platform::App app(clock, 1);
   auto state = testing::make_test_state(dir.path);
-  app.manage(state);
-  set_pragma((*state->db.lock(kDbLockFailed))->get(), mode.pragma);
+  register_desktop_state(app, state);
+  set_pragma((*state->store.db.lock(kDbLockFailed))->get(), mode.pragma);
   const auto start = begin_tiktok_connect(app, "benchmark");
   const auto gen = *start->generation;
   handle_live_road_event(app, road::Connected{"7000000000000000001"}, gen, std::nullopt);
@@ -131,13 +131,13 @@ void BM_Road(benchmark::State& st, Mode mode) {
     if (auto* gift = event.get_if<TikTokLiveEvent::Gift>()) increment = streaks.process(gift->message).delta;
     handle_tiktok_event(app, std::move(event), gen, increment);
   }
-  auto live = state->tiktok.try_lock();
+  auto live = state->live.tiktok.try_lock();
   const double entries = static_cast<double>((*live)->message_seq);
   st.counters["entries"] = entries;
   st.counters["entries_per_s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);
   st.counters["joins"] = static_cast<double>((*live)->join_seq);
 
-  auto db = state->db.lock(kDbLockFailed);
+  auto db = state->store.db.lock(kDbLockFailed);
   auto q = Statement::prepare((*db)->get(),
                               "SELECT live_session_id, event_type, username, gift_id, gift_name, seq, count, "
                               "diamonds, received_at, payload FROM live_events ORDER BY id");

@@ -10,10 +10,11 @@
 #include <fstream>
 #include <iostream>
 
+#include "overlay_server/local_server_state.h"
 #include "overlay_server/server.h"
 #include "store/data_dir.h"
 #include "store/db.h"
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace velmo::bench {
 const EmbeddedPageTable& pages();
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   Cipher cipher;
   RAND_bytes(cipher.key.data(), static_cast<int>(cipher.key.size()));
   platform::App app;
-  app.manage(std::make_shared<DesktopState>(std::move(*db), dir, cipher, TikTokNativeState{}, YouTubeNativeState{}));
+  app.manage(std::make_shared<StoreState>(std::move(*db), dir, cipher));
+  app.manage(std::make_shared<LocalServerState>());
 
   const auto* page = find_embedded_page(bench::pages(), "overlay/chat.html");
   std::ofstream(argv[3], std::ios::binary) << *decompress_embedded_page(*page);

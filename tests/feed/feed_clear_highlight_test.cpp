@@ -99,7 +99,7 @@ TEST_F(FeedClearTest, BlankSessionKeyClearsTheActiveDockSession) {
     store_rows("default-dock-session", {entry(1, "gift")});
     store_rows("dock-3", {entry(1, "gift")});
     if (!c.active.empty()) {
-      ASSERT_TRUE(write_active_dock_session_id(*state, c.active, "").has_value());
+      ASSERT_TRUE(write_active_dock_session_id(state->store, c.active, "").has_value());
     }
     fill_live(" ");
     ASSERT_TRUE(clear_tiktok_messages(app).has_value());
@@ -135,13 +135,13 @@ TEST_F(FeedClearTest, FailedDeleteKeepsBothTablesInStep) {
 
 TEST_F(FeedClearTest, BrokenLocks) {
   fill_live("ana-1");
-  state->db.mark_broken();
+  state->store.db.mark_broken();
   auto r = clear_tiktok_messages(app);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().display(), "Database lock failed.");
   EXPECT_EQ(live()->clear_seq, 1);  // memory cleared, rows kept
 
-  state->tiktok.mark_broken();
+  state->live.tiktok.mark_broken();
   for (auto res : {clear_tiktok_messages(app), highlight_tiktok_message(app, 1, std::nullopt)}) {
     ASSERT_FALSE(res.has_value());
     EXPECT_EQ(res.error().display(), "TikTok state lock failed.");

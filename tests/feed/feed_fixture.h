@@ -11,12 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/platform/app.h"
-#include "shell/platform/clock.h"
+#include "platform/app.h"
+#include "platform/clock.h"
 #include "store/db.h"
 #include "store/sealed_payload.h"
-#include "store/desktop_state.h"
-#include "tests/support/test_state.h"
+#include "shell/desktop_state.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo::testing {
 
@@ -27,7 +27,7 @@ class FeedStateTest : public ::testing::Test {
 
   // Runs a statement without parameters; fails the test when it fails.
   void exec(const std::string& sql) {
-    auto db = state->db.lock(kDbLockFailed);
+    auto db = state->store.db.lock(kDbLockFailed);
     ASSERT_TRUE(db.has_value());
     auto r = exec_sql((*db)->get(), sql.c_str());
     ASSERT_TRUE(r.has_value()) << r.error().display();
@@ -35,7 +35,7 @@ class FeedStateTest : public ::testing::Test {
 
   // The first column of the first row as an integer (-1 when no row).
   std::int64_t scalar(const std::string& sql) {
-    auto db = state->db.lock(kDbLockFailed);
+    auto db = state->store.db.lock(kDbLockFailed);
     if (!db) return -1;
     auto st = Statement::prepare((*db)->get(), sql);
     if (!st) return -1;
@@ -52,9 +52,9 @@ class FeedAppTest : public FeedStateTest {
   ManualClock clock{1'700'000'000'000};
   platform::App app{clock, 1};
 
-  FeedAppTest() { app.manage(state); }
+  FeedAppTest() { register_desktop_state(app, state); }
 
-  Guarded<TikTokNativeState>::Lock live() { return std::move(*state->tiktok.try_lock()); }
+  Guarded<TikTokNativeState>::Lock live() { return std::move(*state->live.tiktok.try_lock()); }
 
   // A feed entry as the live road makes it.
   static nlohmann::json entry(std::int64_t seq, const std::string& type, const std::string& message = "m") {
@@ -67,12 +67,12 @@ class FeedAppTest : public FeedStateTest {
   // type's total, as the dock feed store does.
   void store_rows(const std::string& session, const std::vector<nlohmann::json>& entries,
                   const Cipher* cipher = nullptr) {
-    auto db = state->db.lock(kDbLockFailed);
+    auto db = state->store.db.lock(kDbLockFailed);
     ASSERT_TRUE(db.has_value());
     sqlite3* conn = (*db)->get();
     auto done = in_transaction(conn, [&]() -> DResult<void> {
       for (const auto& e : entries) {
-        auto sealed = encrypt_json(cipher ? *cipher : state->cipher, e);
+        auto sealed = encrypt_json(cipher ? *cipher : state->store.cipher, e);
         if (!sealed) return std::unexpected(sealed.error());
         auto ins = Statement::prepare(conn,
             "INSERT INTO live_events(live_session_id, seq, event_type, count, diamonds, received_at, payload) "

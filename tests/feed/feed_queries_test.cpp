@@ -138,7 +138,7 @@ TEST_F(FeedQueryTest, UnreadableRowsAndRecordedEventsAreLeftOut) {
   other.key.fill(7);
   store_rows("ana-1", {entry(1, "gift"), entry(3, "gift")});
   store_rows("ana-1", {entry(2, "gift")}, &other);
-  ASSERT_TRUE(record_live_event(*state, {{"liveSessionId", "ana-1"}, {"eventType", "gift"}}).has_value());
+  ASSERT_TRUE(record_live_event(state->store, {{"liveSessionId", "ana-1"}, {"eventType", "gift"}}).has_value());
   live()->live_session_key = "ana-1";
   EXPECT_EQ(seqs(query({})["messages"]), (Seqs{1, 3}));
   EXPECT_EQ(seqs(query({.since = 0, .limit = 50})["messages"]), (Seqs{1, 3}));
@@ -151,7 +151,7 @@ TEST_F(FeedQueryTest, BlankSessionKeyReadsTheActiveDockSession) {
   EXPECT_EQ(seqs(query({})["messages"]), (Seqs{1}));
   EXPECT_EQ(query({})["eventTotals"], json({{"gift", 1}}));
 
-  ASSERT_TRUE(write_active_dock_session_id(*state, "dock-7", "").has_value());
+  ASSERT_TRUE(write_active_dock_session_id(state->store, "dock-7", "").has_value());
   const json answer = query({});
   EXPECT_EQ(seqs(answer["messages"]), (Seqs{1, 2}));
   EXPECT_EQ(answer["latestSeq"], 2);
@@ -174,12 +174,12 @@ TEST_F(FeedQueryTest, FailuresAnswerTheirTexts) {
     EXPECT_EQ(r.error().display(), "no such table: live_event_totals");
   }
   {
-    state->db.mark_broken();
+    state->store.db.mark_broken();
     auto r = get_tiktok_messages(app, {});
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().display(), "Database lock failed.");
   }
-  state->tiktok.mark_broken();
+  state->live.tiktok.mark_broken();
   for (auto r : {get_tiktok_messages(app, {}), get_tiktok_joins(app, std::nullopt),
                  get_tiktok_events_batch(app, [](std::string_view) { return std::optional<std::string>(); })}) {
     ASSERT_FALSE(r.has_value());

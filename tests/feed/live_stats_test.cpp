@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/clock.h"
+#include "platform/clock.h"
 #include "store/sealed_payload.h"
 #include "tests/feed/feed_fixture.h"
 
@@ -22,12 +22,12 @@ class LiveStatsTest : public testing::FeedStateTest {
   ManualClock clock{1'700'000'000'000};
 
   json record(const json& event) {
-    auto r = record_live_event(*state, event, clock);
+    auto r = record_live_event(state->store, event, clock);
     EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().display());
     return r.value_or(json());
   }
   json stats(const std::string& id) {
-    auto r = get_live_stats(*state, id);
+    auto r = get_live_stats(state->store, id);
     EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().display());
     return r.value_or(json());
   }
@@ -108,7 +108,7 @@ TEST_F(LiveStatsTest, StoredRowTakesDefaultsAndKeepsWhatThePageSent) {
     SCOPED_TRACE(c.event.dump());
     exec("DELETE FROM live_events");
     record(c.event);
-    auto db = state->db.lock(kDbLockFailed);
+    auto db = state->store.db.lock(kDbLockFailed);
     ASSERT_TRUE(db.has_value());
     auto st = Statement::prepare((*db)->get(),
                                  "SELECT live_session_id, event_type, username, seq, count, diamonds, received_at, "
@@ -122,7 +122,7 @@ TEST_F(LiveStatsTest, StoredRowTakesDefaultsAndKeepsWhatThePageSent) {
     EXPECT_EQ(st->column_int(4), c.count);
     EXPECT_EQ(st->column_int(5), c.diamonds);
     EXPECT_EQ(st->column_int(6), c.received_at);
-    auto payload = decrypt_json(state->cipher, st->column_blob(7));
+    auto payload = decrypt_json(state->store.cipher, st->column_blob(7));
     ASSERT_TRUE(payload.has_value());
     EXPECT_EQ(*payload, c.event);
   }
@@ -150,7 +150,7 @@ TEST_F(LiveStatsTest, ListAnswersTheFiftyMostRecentlyUpdatedFirst) {
     record({{"liveSessionId", "live-" + std::to_string(i)}});
     clock.advance(std::chrono::milliseconds(10));
   }
-  auto all = get_live_stats(*state, std::nullopt);
+  auto all = get_live_stats(state->store, std::nullopt);
   ASSERT_TRUE(all.has_value());
   const json& items = (*all)["items"];
   ASSERT_EQ(items.size(), 50u);
@@ -160,19 +160,19 @@ TEST_F(LiveStatsTest, ListAnswersTheFiftyMostRecentlyUpdatedFirst) {
 
 TEST_F(LiveStatsTest, FailedTotalsUpdateLeavesNoEventRow) {
   exec("CREATE TRIGGER refuse_stats BEFORE INSERT ON live_stats BEGIN SELECT RAISE(ABORT, 'stats refused'); END");
-  auto r = record_live_event(*state, {{"liveSessionId", "x"}, {"eventType", "gift"}}, clock);
+  auto r = record_live_event(state->store, {{"liveSessionId", "x"}, {"eventType", "gift"}}, clock);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().display(), "stats refused");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM live_events"), 0);
 }
 
 TEST_F(LiveStatsTest, BrokenDatabaseLockFailsBothCommands) {
-  state->db.mark_broken();
-  auto recorded = record_live_event(*state, {{"eventType", "gift"}}, clock);
+  state->store.db.mark_broken();
+  auto recorded = record_live_event(state->store, {{"eventType", "gift"}}, clock);
   ASSERT_FALSE(recorded.has_value());
   EXPECT_EQ(recorded.error().display(), "Database lock failed.");
   for (const auto& id : {std::optional<std::string>("x"), std::optional<std::string>()}) {
-    auto read = get_live_stats(*state, id);
+    auto read = get_live_stats(state->store, id);
     ASSERT_FALSE(read.has_value());
     EXPECT_EQ(read.error().display(), "Database lock failed.");
   }

@@ -38,11 +38,11 @@ class TestEventsTest : public testing::FeedAppTest {
   }
   // The payload of the stored row of a session and seq.
   json stored(const std::string& session, std::int64_t seq) {
-    auto db = state->db.lock(kDbLockFailed);
+    auto db = state->store.db.lock(kDbLockFailed);
     auto st = Statement::prepare((*db)->get(), "SELECT payload FROM live_events WHERE live_session_id = ?1 AND seq = ?2");
     st->bind(1, session).bind(2, seq);
     if (!st->step().value_or(false)) return nullptr;
-    return decrypt_json(state->cipher, st->column_blob(0)).value_or(nullptr);
+    return decrypt_json(state->store.cipher, st->column_blob(0)).value_or(nullptr);
   }
 };
 
@@ -187,12 +187,12 @@ TEST_F(TestEventsTest, WithoutLiveSessionTheDockSessionContinues) {
   std::vector<json> rows;
   for (int i = 1; i <= 40; ++i) rows.push_back(entry(i, "gift"));
   store_rows("dock-x", rows);
-  ASSERT_TRUE(write_active_dock_session_id(*state, "dock-x", "").has_value());
+  ASSERT_TRUE(write_active_dock_session_id(state->store, "dock-x", "").has_value());
 
   EXPECT_EQ(push("chat-box")["latestSeq"], 41);
   EXPECT_EQ(live()->live_session_key, "dock-x");
   EXPECT_EQ(stored("dock-x", 41)["testTarget"], "chat-box");
-  EXPECT_EQ(read_active_dock_session_id(*state).value(), "dock-x");
+  EXPECT_EQ(read_active_dock_session_id(state->store).value(), "dock-x");
   // The polling query finds it with the stored ones.
   const json answer = get_tiktok_messages(app, {.since = 39}).value();
   EXPECT_EQ(seqs(answer["messages"]), (std::vector<std::int64_t>{40, 41}));
@@ -209,7 +209,7 @@ TEST_F(TestEventsTest, UnreachableDockStillNumbersAndBuffers) {
 }
 
 TEST_F(TestEventsTest, BrokenLockFailsAndStoresNothing) {
-  state->tiktok.mark_broken();
+  state->live.tiktok.mark_broken();
   auto r = push_tiktok_test_event(app, "gift-alert", std::nullopt);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().display(), "TikTok state lock failed.");

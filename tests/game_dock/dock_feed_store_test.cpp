@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_dock/dock_feed_store.h"
-#include "shell/platform/clock.h"
+#include "platform/clock.h"
 #include "store/kv_store.h"
 #include "tests/support/test_state.h"
 
@@ -53,7 +53,7 @@ class DockFeedStore : public ::testing::Test {
   }
 
   TempDir dir;
-  std::shared_ptr<DesktopState> state = make_test_state(dir.path);
+  std::shared_ptr<StoreState> state = make_test_store(dir.path);
 };
 
 TEST_F(DockFeedStore, StoresColumnsFromTheEntry) {

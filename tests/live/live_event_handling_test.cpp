@@ -139,9 +139,9 @@ TEST_F(LiveEvents, FeedEntriesCarryTextsValuesAndNumbersInArrivalOrder) {
   EXPECT_EQ(s.message_count, 12);
   EXPECT_EQ(s.last_message_at, kStart);
   EXPECT_EQ(status()["messageCount"], 12);
-  EXPECT_EQ(read_active_dock_session_id(*state).value(), s.live_session_key);
+  EXPECT_EQ(read_active_dock_session_id(state->store).value(), s.live_session_key);
   // The entries recorded the session as the dock's, with an empty user name.
-  EXPECT_EQ((*kv_get(*state, "dock", "active_session"))->at("username"), "");
+  EXPECT_EQ((*kv_get(state->store, "dock", "active_session"))->at("username"), "");
 }
 
 TEST_F(LiveEvents, JoinsAreNumberedApartBufferedAndSentButNotStored) {
@@ -260,7 +260,7 @@ TEST_F(LiveEvents, FailingHandOffsDoNotStopTheWindowsOrTheBuffer) {
       SongRequestHandOff{[&](platform::App&, const json& entry) { offered += entry["seq"].get<int>(); }}));
   app.fail_next("emit", "velmo:tiktok-message", "window gone");
   handle(road::Chat{std::nullopt, "one"});
-  state->db.mark_broken();
+  state->store.db.mark_broken();
   handle(road::Chat{std::nullopt, "two"});
   EXPECT_EQ(emitted("velmo:tiktok-message").size(), 1u);
   EXPECT_EQ(snapshot().messages.size(), 2u);
@@ -268,7 +268,7 @@ TEST_F(LiveEvents, FailingHandOffsDoNotStopTheWindowsOrTheBuffer) {
 }
 
 TEST_F(LiveEvents, BrokenStateLockDropsEntriesAndChangesNothing) {
-  state->tiktok.mark_broken();
+  state->live.tiktok.mark_broken();
   handle(road::Chat{std::nullopt, "x"});
   handle(road::Join{});
   handle(road::Connected{"r"});
@@ -283,7 +283,7 @@ class DockContinuation : public LiveFixture {
   // Marks the live session active for `generation` with a blank key, as a
   // restart leaves it before any connect.
   void open_blank_session(std::uint64_t generation) {
-    auto lock = state->tiktok.try_lock();
+    auto lock = state->live.tiktok.try_lock();
     (*lock)->active = true;
     (*lock)->generation = generation;
     (*lock)->live_session_key = "  ";
@@ -291,17 +291,17 @@ class DockContinuation : public LiveFixture {
 };
 
 TEST_F(DockContinuation, NumberingContinuesAfterTheStoredRowsAcrossARestart) {
-  ASSERT_TRUE(write_active_dock_session_id(*state, "dock-A", "").has_value());
+  ASSERT_TRUE(write_active_dock_session_id(state->store, "dock-A", "").has_value());
   for (std::int64_t seq = 1; seq <= 40; ++seq)
-    ASSERT_TRUE(persist_dock_live_event(*state, "dock-A", seq, "message", json{{"seq", seq}}).has_value());
-  ASSERT_TRUE(persist_dock_live_event(*state, "dock-B", 90, "message", json{{"seq", 90}}).has_value());
+    ASSERT_TRUE(persist_dock_live_event(state->store, "dock-A", seq, "message", json{{"seq", seq}}).has_value());
+  ASSERT_TRUE(persist_dock_live_event(state->store, "dock-B", 90, "message", json{{"seq", 90}}).has_value());
 
   // The program restarts: a new state over the same folder and key.
   auto db = init_db(dir.path / "velmo.db");
   ASSERT_TRUE(db.has_value());
-  state = std::make_shared<DesktopState>(std::move(*db), dir.path, state->cipher,
+  state = std::make_shared<DesktopState>(std::move(*db), dir.path, state->store.cipher,
                                          TikTokNativeState::make_default(kStart), YouTubeNativeState{});
-  app.manage(state);
+  register_desktop_state(app, state);
   open_blank_session(3);
 
   push_tiktok_message_value(app, 3, "message", nullptr, "after restart", empty_tiktok_actions());
@@ -316,7 +316,7 @@ TEST_F(DockContinuation, NumberingContinuesAfterTheStoredRowsAcrossARestart) {
 
 TEST_F(DockContinuation, UnreadableActiveSessionFallsBackToATimedSessionId) {
   {
-    auto db = state->db.lock(kDbLockFailed);
+    auto db = state->store.db.lock(kDbLockFailed);
     ASSERT_TRUE(exec_sql((*db)->get(),
                          "INSERT INTO kv(namespace, key, payload, updated_at) VALUES('dock', 'active_session', "
                          "x'0102', 0)")

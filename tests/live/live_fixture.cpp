@@ -5,7 +5,7 @@
 
 namespace velmo::testing {
 
-LiveFixture::LiveFixture() : state(make_test_state(dir.path)) { app.manage(state); }
+LiveFixture::LiveFixture() : state(make_test_state(dir.path)) { register_desktop_state(app, state); }
 
 std::vector<nlohmann::json> LiveFixture::emitted(const std::string& name) const {
   std::vector<nlohmann::json> out;
@@ -16,7 +16,7 @@ std::vector<nlohmann::json> LiveFixture::emitted(const std::string& name) const 
 
 std::vector<StoredRow> LiveFixture::stored_rows() const {
   std::vector<StoredRow> out;
-  auto db = state->db.lock(kDbLockFailed);
+  auto db = state->store.db.lock(kDbLockFailed);
   EXPECT_TRUE(db.has_value());
   if (!db) return out;
   auto st = Statement::prepare((*db)->get(),
@@ -34,7 +34,7 @@ std::vector<StoredRow> LiveFixture::stored_rows() const {
     r.count = st->column_int(6);
     r.diamonds = st->column_int(7);
     r.received_at = st->column_int(8);
-    auto payload = decrypt_json(state->cipher, st->column_blob(9));
+    auto payload = decrypt_json(state->store.cipher, st->column_blob(9));
     EXPECT_TRUE(payload.has_value());
     if (payload) r.payload = std::move(*payload);
     out.push_back(std::move(r));
@@ -44,7 +44,7 @@ std::vector<StoredRow> LiveFixture::stored_rows() const {
 
 std::vector<std::pair<std::string, std::int64_t>> LiveFixture::totals(const std::string& session) const {
   std::vector<std::pair<std::string, std::int64_t>> out;
-  auto db = state->db.lock(kDbLockFailed);
+  auto db = state->store.db.lock(kDbLockFailed);
   if (!db) return out;
   auto st = Statement::prepare(
       (*db)->get(), "SELECT event_type, total FROM live_event_totals WHERE live_session_id = ?1 ORDER BY event_type");
@@ -55,7 +55,7 @@ std::vector<std::pair<std::string, std::int64_t>> LiveFixture::totals(const std:
 }
 
 TikTokNativeState LiveFixture::snapshot() const {
-  auto lock = state->tiktok.try_lock();
+  auto lock = state->live.tiktok.try_lock();
   EXPECT_TRUE(lock.has_value());
   TikTokNativeState copy = **lock;
   copy.live_connection.reset();

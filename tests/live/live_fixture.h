@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/platform/app.h"
-#include "shell/platform/clock.h"
-#include "store/desktop_state.h"
-#include "tests/support/test_state.h"
+#include "platform/app.h"
+#include "platform/clock.h"
+#include "shell/desktop_state.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo::testing {
 

@@ -25,7 +25,7 @@ TEST_F(TikTokState, DefaultStatusInSortedKeyOrder) {
 }
 
 TEST_F(TikTokState, BrokenLockFailsStatusConnectAndDisconnectForGood) {
-  state->tiktok.mark_broken();
+  state->live.tiktok.mark_broken();
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(get_tiktok_status(app).error().display(), "TikTok state lock failed.");
     EXPECT_EQ(disconnect_tiktok(app).error().display(), "TikTok state lock failed.");
@@ -48,13 +48,13 @@ TEST_F(TikTokState, EmptyNameIsAnsweredAndChangesNothing) {
     EXPECT_EQ(start->answer, (json{{"ok", false}, {"error", "TikTok username wajib diisi."}, {"status", status()}}));
     EXPECT_EQ(snapshot().generation, 0u);
   }
-  EXPECT_EQ(kv_get(*state, "dock", "active_session").value(), std::nullopt);
+  EXPECT_EQ(kv_get(state->store, "dock", "active_session").value(), std::nullopt);
 }
 
 TEST_F(TikTokState, ConnectOpensANewGenerationAndRecordsTheDockSession) {
   // Leftovers of an earlier session are cleared, the clear counter is kept.
   {
-    auto lock = state->tiktok.try_lock();
+    auto lock = state->live.tiktok.try_lock();
     auto& s = **lock;
     s.room_id = "old-room";
     s.last_error = "x";
@@ -91,8 +91,8 @@ TEST_F(TikTokState, ConnectOpensANewGenerationAndRecordsTheDockSession) {
   EXPECT_EQ(s.message_seq, 0);
   EXPECT_EQ(s.join_seq, 0);
   EXPECT_EQ(s.clear_seq, 3);
-  EXPECT_EQ(read_active_dock_session_id(*state).value(), key);
-  EXPECT_EQ((*kv_get(*state, "dock", "active_session"))->at("username"), "someone");
+  EXPECT_EQ(read_active_dock_session_id(state->store).value(), key);
+  EXPECT_EQ((*kv_get(state->store, "dock", "active_session"))->at("username"), "someone");
   EXPECT_TRUE(is_tiktok_generation_active(app, 1));
 }
 

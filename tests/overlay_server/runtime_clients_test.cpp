@@ -7,9 +7,9 @@
 
 #include "overlay_server/request_reader.h"
 #include "overlay_server/runtime_clients.h"
-#include "shell/platform/app.h"
-#include "shell/platform/clock.h"
-#include "tests/support/test_state.h"
+#include "platform/app.h"
+#include "platform/clock.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo {
 namespace {
@@ -51,7 +51,7 @@ TEST(RuntimeTruncate, CountsCharactersNotBytes) {
 
 class RuntimeRegistry : public ::testing::Test {
  protected:
-  RuntimeRegistry() : app(clock, 1), state(testing::make_test_state(dir.path)) { app.manage(state); }
+  RuntimeRegistry() : app(clock, 1), state(testing::make_test_state(dir.path)) { register_desktop_state(app, state); }
 
   LocalHttpRequest request(std::string target, std::string ua = "OBS/30", std::string method = "GET") {
     std::string raw = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:18991\r\n";
@@ -152,7 +152,7 @@ TEST_F(RuntimeRegistry, AUserAgentIsCutTo160Characters) {
 }
 
 TEST_F(RuntimeRegistry, BrokenLockSkipsRecordingAndFailsTheListing) {
-  state->runtime_clients.mark_broken();
+  state->server.runtime_clients.mark_broken();
   record(request("/overlay/chat"));  // no effect, no failure
   const auto v = runtime_clients_value(app);
   ASSERT_FALSE(v);
@@ -160,7 +160,7 @@ TEST_F(RuntimeRegistry, BrokenLockSkipsRecordingAndFailsTheListing) {
 }
 
 TEST_F(RuntimeRegistry, ReportsDatabaseSizeAndOpenConnections) {
-  state->active_connections = 3;
+  state->server.active_connections = 3;
   const auto v = listing();
   EXPECT_EQ(v["activeConnections"], 3);
   EXPECT_EQ(v["dbSizeBytes"].get<std::uint64_t>(), std::filesystem::file_size(dir.path / "velmo.db"));

@@ -5,16 +5,16 @@
 #include <sstream>
 
 #include "overlay_server/server_status.h"
-#include "shell/platform/build_settings.h"
-#include "store/desktop_state.h"
-#include "tests/support/test_state.h"
+#include "platform/build_settings.h"
+#include "shell/desktop_state.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo {
 namespace {
 
 class ServerStatus : public ::testing::Test {
  protected:
-  ServerStatus() : app(clock, 1), state(testing::make_test_state(dir.path)) { app.manage(state); }
+  ServerStatus() : app(clock, 1), state(testing::make_test_state(dir.path)) { register_desktop_state(app, state); }
   std::string log_text() const {
     std::ifstream f(dir.path / "overlay-server.log");
     std::stringstream ss;
@@ -42,7 +42,7 @@ TEST_F(ServerStatus, DomainStatusIsTheSortedObject) {
 }
 
 TEST_F(ServerStatus, BrokenLockShowsItsTextAndChangesNothing) {
-  state->overlay_server.mark_broken();
+  state->server.overlay_server.mark_broken();
   set_overlay_server_status(app, true, "");
   const auto s = get_local_domain_status(app);
   EXPECT_EQ(s["active"], false);

@@ -17,9 +17,9 @@
 
 #include "overlay_server/server.h"
 #include "overlay_server/server_status.h"
-#include "store/desktop_state.h"
+#include "shell/desktop_state.h"
 #include "tests/overlay_server/raw_client.h"
-#include "tests/support/test_state.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo::testing {
 const EmbeddedPageTable& fixture_pages();
@@ -48,7 +48,7 @@ bool eventually(F&& done) {
 
 class ServerTest : public ::testing::Test {
  protected:
-  ServerTest() : app(system_clock(), 1), state(testing::make_test_state(dir.path)) { app.manage(state); }
+  ServerTest() : app(system_clock(), 1), state(testing::make_test_state(dir.path)) { register_desktop_state(app, state); }
   ~ServerTest() override { server.reset(); }
 
   OverlayServerConfig config() {
@@ -234,7 +234,7 @@ TEST_F(ServerTest, FortyNinthConnectionIsToldBusyUntilOneCloses) {
     held.push_back(testing::connect_loopback(port));
     ASSERT_GE(held.back(), 0);
   }
-  ASSERT_TRUE(eventually([&] { return state->active_connections.load() == 48; }));
+  ASSERT_TRUE(eventually([&] { return state->server.active_connections.load() == 48; }));
 
   const int extra = testing::connect_loopback(port);  // sends nothing
   const auto busy = testing::parse_reply(testing::read_until_close(extra));
@@ -242,14 +242,14 @@ TEST_F(ServerTest, FortyNinthConnectionIsToldBusyUntilOneCloses) {
   EXPECT_EQ(busy.status, 503);
   EXPECT_EQ(busy.reason, "Service Unavailable");
   EXPECT_EQ(busy.body, R"({"error":"overlay-server-busy"})");
-  EXPECT_EQ(state->active_connections.load(), 48);
+  EXPECT_EQ(state->server.active_connections.load(), 48);
 
   ::close(held.back());
   held.pop_back();
-  ASSERT_TRUE(eventually([&] { return state->active_connections.load() == 47; }));
+  ASSERT_TRUE(eventually([&] { return state->server.active_connections.load() == 47; }));
   EXPECT_EQ(round_trip(port, get_request("/overlays", port)).status, 200);
   for (int fd : held) ::close(fd);
-  EXPECT_TRUE(eventually([&] { return state->active_connections.load() == 0; }));
+  EXPECT_TRUE(eventually([&] { return state->server.active_connections.load() == 0; }));
 }
 
 TEST_F(ServerTest, OversizeRequestsAreDroppedCompleteOnesServed) {
@@ -308,7 +308,7 @@ TEST_F(ServerTest, PollingPagesAreRecordedWithSecretsMasked) {
   round_trip(port, get_request("/overlay/chat?overlayId=chat&apiKey=sk-123", port, "User-Agent: OBS\r\n"));
   round_trip(port, get_request("/app.js", port));  // an asset: not recorded
   // A closed connection gives its place back just after the peer saw the close.
-  ASSERT_TRUE(eventually([&] { return state->active_connections.load() == 0; }));
+  ASSERT_TRUE(eventually([&] { return state->server.active_connections.load() == 0; }));
   const auto r = round_trip(port, get_request("/api/runtime/clients", port));
   ASSERT_EQ(r.status, 200);
   const auto v = nlohmann::json::parse(r.body);

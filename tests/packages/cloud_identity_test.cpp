@@ -6,7 +6,7 @@
 #include <string>
 
 #include "packages/cloud_identity.h"
-#include "shell/platform/build_settings.h"
+#include "platform/build_settings.h"
 #include "store/kv_store.h"
 #include "tests/support/test_state.h"
 
@@ -48,7 +48,7 @@ TEST(UuidV4Text, SetsVersionAndVariantBits) {
 class ClientIdentityTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  std::shared_ptr<DesktopState> state = testing::make_test_state(dir.path);
+  std::shared_ptr<StoreState> state = testing::make_test_store(dir.path);
 };
 
 TEST_F(ClientIdentityTest, MadeOnceThenKept) {

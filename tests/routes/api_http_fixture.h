@@ -14,7 +14,7 @@
 
 #include "overlay_server/server.h"
 #include "tests/overlay_server/raw_client.h"
-#include "tests/support/test_state.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo {
 
@@ -23,7 +23,7 @@ class ApiHttpTest : public ::testing::Test {
   ApiHttpTest() : app(system_clock(), 2), state(testing::make_test_state(dir.path)) {
     for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
       ::unsetenv(v);
-    app.manage(state);
+    register_desktop_state(app, state);
     OverlayServerConfig c;
     c.port = 0;
     c.overlay_host_name = "overlay.test";

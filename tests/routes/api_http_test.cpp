@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "overlay_server/asset_upload.h"
-#include "store/app_state.h"
+#include "game_dock/app_state.h"
 #include "tests/fakes/sounds/sound_server.h"
 #include "tests/routes/api_http_fixture.h"
 
@@ -55,7 +55,7 @@ TEST_F(ApiHttpTest, AppStateRoutes) {
   }
   EXPECT_EQ(body_json(call("GET", "/api/state?sid=s1")), (json{{"theme", "dark"}}));
 
-  state->db.mark_broken();
+  state->store.db.mark_broken();
   auto broken = call("GET", "/api/state?sid=s1");
   EXPECT_EQ(broken.status, 500);
   EXPECT_EQ(broken.body, R"({"error":"Database lock failed.","ok":false})");
@@ -78,7 +78,7 @@ TEST_F(ApiHttpTest, PreferenceRoutes) {
   EXPECT_EQ(bad.status, 400);
   EXPECT_EQ(bad.body, R"({"error":"invalid-json","ok":false})");
 
-  state->db.mark_broken();
+  state->store.db.mark_broken();
   for (const char* m : {"GET", "DELETE"}) {
     auto r = call(m, "/api/preferences");
     EXPECT_EQ(r.status, 500) << m;
@@ -102,7 +102,7 @@ TEST_F(ApiHttpTest, OverlayConfigRoutes) {
   EXPECT_EQ(bad.status, 400);
   EXPECT_EQ(bad.body, R"({"error":"invalid-json","ok":false})");
 
-  state->db.mark_broken();
+  state->store.db.mark_broken();
   auto broken = call("GET", "/api/overlay/config?cfg=current");
   EXPECT_EQ(broken.status, 500);
   EXPECT_EQ(broken.body, R"({"error":"Database lock failed.","ok":false})");
@@ -229,8 +229,8 @@ TEST_F(ApiHttpTest, StaticOverlayAssetsServeOnlyMediaUnderTheAssets) {
       {{"id", "txt"}, {"sourcePath", (assets / "static-overlays/notes.txt").string()}},
       {{"id", "etc"}, {"sourcePath", "/etc/passwd"}},
   });
-  ASSERT_TRUE(save_app_state(*state, std::nullopt, {{"staticOverlay", {{"items", items}}}}));
-  ASSERT_TRUE(save_app_state(*state, "s2", {{"staticOverlay", {{"items", json::array()}}}}));
+  ASSERT_TRUE(save_app_state(state->store, std::nullopt, {{"staticOverlay", {{"items", items}}}}));
+  ASSERT_TRUE(save_app_state(state->store, "s2", {{"staticOverlay", {{"items", json::array()}}}}));
 
   for (const char* target : {"/api/static-overlay/asset/dup", "/api/static-overlay/asset/",
                              "/api/static-overlay/asset/link-in"}) {
@@ -252,10 +252,10 @@ TEST_F(ApiHttpTest, StaticOverlayAssetsServeOnlyMediaUnderTheAssets) {
 
 TEST_F(ApiHttpTest, UploadedAssetIsServedByItsSourcePath) {
   ManualClock clock;
-  auto up = upload_asset(*state, {"s1", "logo", "image", "aGVsbG8=", "My Logo.PNG"}, clock);
+  auto up = upload_asset(state->store, {"s1", "logo", "image", "aGVsbG8=", "My Logo.PNG"}, clock);
   ASSERT_TRUE(up) << up.error().display();
   EXPECT_EQ(up->asset_url, "asset://local/my-logo.png");
-  ASSERT_TRUE(save_app_state(*state, "s1", {{"staticOverlay", {{"items", {{{"id", "logo"}, {"sourcePath", up->source_path}}}}}}}));
+  ASSERT_TRUE(save_app_state(state->store, "s1", {{"staticOverlay", {{"items", {{{"id", "logo"}, {"sourcePath", up->source_path}}}}}}}));
   auto r = call("GET", "/api/static-overlay/asset/logo?sid=s1");
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, "hello");

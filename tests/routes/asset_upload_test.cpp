@@ -23,7 +23,7 @@ class UploadAssetTest : public ::testing::Test {
     return UploadAssetInput{std::move(sid), std::move(item), std::move(kind), std::move(b64), std::move(name)};
   }
   testing::TempDir dir;
-  std::shared_ptr<DesktopState> state = testing::make_test_state(dir.path);
+  std::shared_ptr<StoreState> state = testing::make_test_store(dir.path);
   ManualClock clock{1'700'000'000'042};
 };
 

@@ -55,7 +55,7 @@ TEST_F(ApiHttpTest, LiveRowsRefuseBodiesThatAreNotJson) {
 }
 
 TEST_F(ApiHttpTest, LiveRowsAnswerFailuresAsJson) {
-  state->tiktok.mark_broken();
+  state->live.tiktok.mark_broken();
   struct Case {
     const char* method;
     const char* target;

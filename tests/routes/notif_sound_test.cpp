@@ -132,7 +132,7 @@ class PlayNotifSoundTest : public ::testing::Test {
   std::filesystem::path cache() const { return dir.path / "cache" / "notif-sounds"; }
 
   testing::TempDir dir;
-  std::shared_ptr<DesktopState> state = testing::make_test_state(dir.path);
+  std::shared_ptr<StoreState> state = testing::make_test_store(dir.path);
   std::filesystem::path player = dir.path / "fake-afplay";
   FakeSoundServer server;
 };

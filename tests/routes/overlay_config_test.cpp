@@ -12,7 +12,7 @@ using nlohmann::json;
 class OverlayConfigTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  std::shared_ptr<DesktopState> state = testing::make_test_state(dir.path);
+  std::shared_ptr<StoreState> state = testing::make_test_store(dir.path);
   ManualClock clock{1'700'000'123'456};
 };
 

@@ -15,7 +15,7 @@ TEST_F(ApiHttpTest, SettingsStatusRowAddedByTheShell) {
   EXPECT_TRUE(body_json(ok).is_object());
   EXPECT_EQ(call("POST", "/api/settings/status").status, 404);
 
-  state->db.mark_broken();
+  state->store.db.mark_broken();
   auto broken = call("GET", "/api/settings/status?sid=s1");
   EXPECT_EQ(broken.status, 500);
   EXPECT_EQ(broken.body, R"({"error":"Database lock failed.","ok":false})");

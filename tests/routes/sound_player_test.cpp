@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "shell/platform/sound_player.h"
+#include "platform/sound_player.h"
 #include "tests/support/test_state.h"
 
 namespace velmo::platform {

@@ -3,7 +3,7 @@
 #include "overlay_server/theme_catalog.h"
 #include "overlay_server/welcome_card.h"
 #include "store/kv_store.h"
-#include "tests/support/test_state.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo {
 namespace {
@@ -37,9 +37,9 @@ TEST(ThemeCatalog, ReadsTheStoredManifestWithDefaults) {
     testing::TempDir dir;
     auto state = testing::make_test_state(dir.path);
     if (c.manifest) {
-      ASSERT_TRUE(kv_set(*state, "remote_config", "manifest", *c.manifest));
+      ASSERT_TRUE(kv_set(state->store, "remote_config", "manifest", *c.manifest));
     }
-    auto catalog = get_theme_catalog(*state);
+    auto catalog = get_theme_catalog(state->store);
     ASSERT_TRUE(catalog) << catalog.error().display();
     EXPECT_EQ(to_json(*catalog).dump(), c.want);
   }
@@ -48,8 +48,8 @@ TEST(ThemeCatalog, ReadsTheStoredManifestWithDefaults) {
 TEST(ThemeCatalog, StoreFailureIsTheError) {
   testing::TempDir dir;
   auto state = testing::make_test_state(dir.path);
-  state->db.mark_broken();
-  auto catalog = get_theme_catalog(*state);
+  state->store.db.mark_broken();
+  auto catalog = get_theme_catalog(state->store);
   ASSERT_FALSE(catalog);
   EXPECT_EQ(catalog.error().display(), "Database lock failed.");
 }

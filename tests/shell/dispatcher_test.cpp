@@ -234,7 +234,7 @@ TEST_F(DispatcherTest, ArgumentRefusalsNameTheCommandAndTheFirstFailingKey) {
 }
 
 TEST_F(DispatcherTest, BodyFailuresAreAnsweredAsTheirText) {
-  state->db.mark_broken();
+  state->store.db.mark_broken();
   auto a = call("get_live_stats", Json::object());
   ASSERT_TRUE(a.has_value());
   EXPECT_FALSE(a->ok);
@@ -303,7 +303,7 @@ TEST_F(DispatcherTest, AppStateArgumentsReachTheBodyAsGiven) {
     EXPECT_EQ(def->body, Json(nullptr)) << args;
   }
 
-  state->db.mark_broken();
+  state->store.db.mark_broken();
   auto pref = call("get_preference", Json{{"namespace", "ui"}, {"key", "language"}});
   ASSERT_TRUE(pref.has_value());
   EXPECT_FALSE(pref->ok);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "config/app_config.h"
-#include "shell/platform/app.h"
-#include "shell/platform/clock.h"
-#include "store/desktop_state.h"
-#include "tests/support/test_state.h"
+#include "platform/app.h"
+#include "platform/clock.h"
+#include "shell/desktop_state.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo::testing {
 
@@ -21,7 +21,7 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const auto& spec : configured_windows()) ASSERT_TRUE(app->create_window(spec).has_value());
-    app->manage(state);
+    register_desktop_state(*app, state);
   }
 
   // The operations of the journal with this name (and label, when given).

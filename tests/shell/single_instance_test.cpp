@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "shell/platform/single_instance.h"
+#include "platform/single_instance.h"
 #include "tests/support/test_state.h"
 
 namespace velmo::testing {

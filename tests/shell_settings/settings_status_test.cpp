@@ -5,9 +5,9 @@
 #include <regex>
 #include <string>
 
-#include "shell/platform/build_settings.h"
+#include "platform/build_settings.h"
 #include "shell/settings_status.h"
-#include "store/app_state.h"
+#include "game_dock/app_state.h"
 #include "store/kv_store.h"
 #include "tests/support/test_state.h"
 
@@ -19,7 +19,7 @@ using nlohmann::json;
 class SettingsStatusTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  std::shared_ptr<DesktopState> state = testing::make_test_state(dir.path);
+  std::shared_ptr<StoreState> state = testing::make_test_store(dir.path);
 
   void put_foreign_row(const std::string& ns, const std::string& key) {
     Cipher other;

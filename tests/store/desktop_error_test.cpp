@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "store/desktop_state.h"
-#include "tests/support/test_state.h"
+#include "shell/desktop_state.h"
+#include "tests/support/test_desktop_state.h"
 
 namespace velmo {
 namespace {
@@ -37,15 +37,15 @@ TEST(DesktopErrorTest, DisplayAndDebugTexts) {
 TEST(DesktopErrorTest, BrokenLocksAnswerTheirFixedTexts) {
   testing::TempDir tmp;
   auto state = testing::make_test_state(tmp.path);
-  state->db.mark_broken();
-  state->games.mark_broken();
-  auto db = state->db.lock(kDbLockFailed);
+  state->store.db.mark_broken();
+  state->game_dock.games.mark_broken();
+  auto db = state->store.db.lock(kDbLockFailed);
   ASSERT_FALSE(db);
   EXPECT_EQ(db.error().display(), "Database lock failed.");
-  auto games = state->games.lock(kGameLockFailed);
+  auto games = state->game_dock.games.lock(kGameLockFailed);
   ASSERT_FALSE(games);
   EXPECT_EQ(games.error().display(), "Game state lock failed");
-  EXPECT_TRUE(state->tiktok.lock(kTikTokLockFailed).has_value());
+  EXPECT_TRUE(state->live.tiktok.lock(kTikTokLockFailed).has_value());
 }
 
 TEST(DesktopErrorTest, AHolderLeavingByAnExceptionBreaksTheLock) {

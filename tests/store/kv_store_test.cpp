@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/clock.h"
+#include "platform/clock.h"
 #include "store/kv_store.h"
 #include "store/sealed_payload.h"
 #include "tests/support/test_state.h"
@@ -20,7 +20,7 @@ using nlohmann::json;
 class KvStoreTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  std::shared_ptr<DesktopState> state = testing::make_test_state(dir.path);
+  std::shared_ptr<StoreState> state = testing::make_test_store(dir.path);
 
   std::vector<std::uint8_t> raw_payload(const std::string& ns, const std::string& key) {
     auto db = state->db.lock(kDbLockFailed);

@@ -17,7 +17,7 @@ using nlohmann::json;
 class PreferencesTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  std::shared_ptr<DesktopState> state = testing::make_test_state(dir.path);
+  std::shared_ptr<StoreState> state = testing::make_test_store(dir.path);
 };
 
 TEST(PreferenceKey, CleansNamespaceAndKey) {

@@ -20,14 +20,18 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path, ec);
 }
 
-std::shared_ptr<DesktopState> make_test_state(const std::filesystem::path& dir) {
+TestStoreParts make_test_store_parts(const std::filesystem::path& dir) {
   if (auto r = create_data_subfolders(dir); !r) throw std::runtime_error(r.error().display());
   auto db = init_db(dir / "velmo.db");
   if (!db) throw std::runtime_error(db.error().display());
   Cipher cipher;
   RAND_bytes(cipher.key.data(), static_cast<int>(cipher.key.size()));
-  TikTokNativeState tiktok;
-  return std::make_shared<DesktopState>(std::move(*db), dir, cipher, std::move(tiktok), YouTubeNativeState{});
+  return {std::move(*db), cipher};
+}
+
+std::shared_ptr<StoreState> make_test_store(const std::filesystem::path& dir) {
+  auto parts = make_test_store_parts(dir);
+  return std::make_shared<StoreState>(std::move(parts.db), dir, parts.cipher);
 }
 
 }  // namespace velmo::testing

@@ -1,11 +1,11 @@
 #pragma once
-// Test support: a temporary data folder and a DesktopState over a fresh
-// database in it, as the setup hook would build it.
+// Test support: a temporary data folder and the store's state record over a
+// fresh database in it, as the setup hook would build it.
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace velmo::testing {
 
@@ -18,7 +18,14 @@ struct TempDir {
   std::filesystem::path path;
 };
 
-// A DesktopState with a fresh "velmo.db" and a random key in `dir`.
-std::shared_ptr<DesktopState> make_test_state(const std::filesystem::path& dir);
+// The data subfolders, a fresh "velmo.db" and a random key in `dir`.
+struct TestStoreParts {
+  Db db;
+  Cipher cipher;
+};
+TestStoreParts make_test_store_parts(const std::filesystem::path& dir);
+
+// A StoreState with a fresh "velmo.db" and a random key in `dir`.
+std::shared_ptr<StoreState> make_test_store(const std::filesystem::path& dir);
 
 }  // namespace velmo::testing

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/platform/app.h"
-#include "shell/platform/paths.h"
+#include "platform/app.h"
+#include "platform/paths.h"
 
 namespace velmo::platform {
 

@@ -1,4 +1,4 @@
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo::platform {
 

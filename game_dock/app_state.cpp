@@ -1,4 +1,4 @@
-#include "store/app_state.h"
+#include "game_dock/app_state.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,19 +65,19 @@ std::filesystem::path legacy_state_path(const std::filesystem::path& data_dir, c
   return data_dir / "state" / "sessions" / (sanitize_segment(session_id, kDefaultSessionId) + ".json");
 }
 
-DResult<json> get_app_state(DesktopState& state, const std::optional<std::string>& session_id) {
+DResult<json> get_app_state(StoreState& store, const std::optional<std::string>& session_id) {
   const std::string key = session_key(session_id);
 
   // A lock or database failure is that failure; only a missing row or one
   // that cannot be opened counts as nothing stored.
-  auto sealed = kv_get_sealed(state, kAppStateNamespace, key);
+  auto sealed = kv_get_sealed(store, kAppStateNamespace, key);
   if (!sealed) return fail(sealed.error());
   const bool row_exists = sealed->has_value();
   if (row_exists) {
-    if (auto value = decrypt_json(state.cipher, **sealed)) return std::move(*value);
+    if (auto value = decrypt_json(store.cipher, **sealed)) return std::move(*value);
   }
 
-  const auto path = legacy_state_path(state.data_dir, key);
+  const auto path = legacy_state_path(store.data_dir, key);
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) return default_app_state();
@@ -93,25 +93,25 @@ DResult<json> get_app_state(DesktopState& state, const std::optional<std::string
 
   // Imported only while no row exists, so a document saved meanwhile is never
   // replaced by the older file.
-  auto inserted = kv_insert_if_absent(state, kAppStateNamespace, key, *document);
+  auto inserted = kv_insert_if_absent(store, kAppStateNamespace, key, *document);
   if (!inserted) return fail(inserted.error());
   if (*inserted) {
-    std::filesystem::remove(legacy_state_path(state.data_dir, key), ec);
+    std::filesystem::remove(legacy_state_path(store.data_dir, key), ec);
     return std::move(*document);
   }
   // Someone stored a document between the read and the import: that one is
   // newer than the file.
-  auto stored = kv_get_sealed(state, kAppStateNamespace, key);
+  auto stored = kv_get_sealed(store, kAppStateNamespace, key);
   if (!stored) return fail(stored.error());
   if (stored->has_value()) {
-    if (auto value = decrypt_json(state.cipher, **stored)) return std::move(*value);
+    if (auto value = decrypt_json(store.cipher, **stored)) return std::move(*value);
   }
   return std::move(*document);
 }
 
-DResult<json> save_app_state(DesktopState& state, const std::optional<std::string>& session_id,
+DResult<json> save_app_state(StoreState& store, const std::optional<std::string>& session_id,
                              const json& document) {
-  if (auto r = kv_set(state, kAppStateNamespace, session_key(session_id), document); !r) return fail(r.error());
+  if (auto r = kv_set(store, kAppStateNamespace, session_key(session_id), document); !r) return fail(r.error());
   return document;
 }
 

@@ -1,4 +1,4 @@
-#include "shell/platform/clock.h"
+#include "platform/clock.h"
 
 #include <thread>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "store/app_state.h"
+#include "game_dock/app_state.h"
 #include "store/kv_store.h"
 #include "tests/support/test_state.h"
 
@@ -36,7 +36,7 @@ const char* const kDefaultDocument =
 class AppStateTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  std::shared_ptr<DesktopState> state = testing::make_test_state(dir.path);
+  std::shared_ptr<StoreState> state = testing::make_test_store(dir.path);
 
   void write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());

@@ -1,4 +1,4 @@
-#include "shell/platform/sound_player.h"
+#include "platform/sound_player.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "shell/platform/paths.h"
+#include "platform/paths.h"
 
 #include <cstdlib>
 

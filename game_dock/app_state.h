@@ -1,14 +1,15 @@
 #pragma once
 // The per-session app state document of the dashboard and the overlays: stored
 // whole under namespace "app_state", answered whole, with a small default
-// when nothing is stored and a one-time import of the older state files.
+// when nothing is stored and a one-time import of the older state files. It
+// sits with the game because its default carries the game's default settings.
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace velmo {
 
@@ -25,11 +26,11 @@ std::filesystem::path legacy_state_path(const std::filesystem::path& data_dir, c
 
 // The session's document ("default" when no id is given): the stored row;
 // else the legacy file, imported once when no row exists; else the default.
-DResult<nlohmann::json> get_app_state(DesktopState& state, const std::optional<std::string>& session_id);
+DResult<nlohmann::json> get_app_state(StoreState& store, const std::optional<std::string>& session_id);
 
 // Stores the document for the session, replacing any earlier one, and gives
 // it back.
-DResult<nlohmann::json> save_app_state(DesktopState& state, const std::optional<std::string>& session_id,
+DResult<nlohmann::json> save_app_state(StoreState& store, const std::optional<std::string>& session_id,
                                        const nlohmann::json& document);
 
 }  // namespace velmo

@@ -23,7 +23,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <nlohmann/json.hpp>
 
-#include "shell/platform/clock.h"
+#include "platform/clock.h"
 
 namespace velmo::platform {
 

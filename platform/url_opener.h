@@ -2,7 +2,7 @@
 // The platform's URL opener: hands one URL to the desktop's default handler.
 #include <string>
 
-#include "shell/platform/app.h"
+#include "platform/app.h"
 
 namespace velmo::platform {
 

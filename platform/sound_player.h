@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/paths.h"
+#include "platform/paths.h"
 
 namespace velmo::platform {
 
