@@ -1,45 +1,105 @@
 "use client";
 
-import { useEffect, useState, type CSSProperties } from "react";
+// Every overlay route mounts this host with its kind: it reads the address,
+// the session's state document and the studio's snapshot, merges them into one
+// overlay's settings and mounts the renderer of the kind on the scaled stage.
+// Kinds whose renderer is not built yet show the empty transparent stage.
+import { useEffect, useMemo, useState } from "react";
+import { parseRemotePackageAnimationId } from "@/lib/catalog/package-references";
+import { parseOverlayParams, resolveChatSettings, type OverlayParams } from "@/lib/overlay/overlay-params";
+import { loadOverlaySnapshot, loadOverlayStateDocument } from "@/lib/overlay/overlay-sources";
 import type { OverlayKind } from "@/lib/overlay-routes";
+import { defaultChatOverlays, defaultState, type AppStateDocument } from "@/lib/state/document";
+import { sanitizeJoinAnimation } from "@/lib/state/sanitize";
+import { OverlayRuntime } from "./chat/overlay-runtime";
+import { OverlayStage } from "./overlay-stage";
 
-const stageWidth = 1080;
-const stageHeight = 1920;
+type Snapshot = Record<string, unknown> | undefined;
 
-/** The stage's scale that fits a 1080 x 1920 stage into the window. */
-export function fitStageScale(width: number, height: number): number {
-  if (!(width > 0) || !(height > 0)) return 1;
-  return Math.min(width / stageWidth, height / stageHeight);
+function useSearchParams(): URLSearchParams | undefined {
+  const [search, setSearch] = useState<URLSearchParams | undefined>(undefined);
+  useEffect(() => {
+    const read = () => setSearch(new URLSearchParams(window.location.search));
+    read();
+    window.addEventListener("popstate", read);
+    return () => window.removeEventListener("popstate", read);
+  }, []);
+  return search;
 }
 
-/**
- * The transparent overlay stage a browser source shows, scaled to the window.
- * The renderer of each kind is mounted here once it exists; until then the
- * stage stays empty.
- */
+/** The package frame address of the welcome alert when its animation is a package reference. */
+function joinPackageFrame(doc: AppStateDocument, snapshot: Snapshot, params: OverlayParams, search: URLSearchParams): string | undefined {
+  let animation: string = doc.joinOverlay.animation;
+  if (snapshot && typeof snapshot.animation === "string") animation = snapshot.animation;
+  if (snapshot && typeof snapshot.joinAnimation === "string") animation = sanitizeJoinAnimation(snapshot.joinAnimation);
+  const fromUrl = search.get("joinAnimation") || search.get("animation");
+  if (fromUrl) animation = sanitizeJoinAnimation(fromUrl);
+  const reference = parseRemotePackageAnimationId(animation);
+  if (!reference) return undefined;
+  const query = new URLSearchParams({ sid: params.sid, version: reference.version, overlayId: params.overlayId });
+  if (params.cfg) query.set("cfg", params.cfg);
+  return `/overlay/package/${encodeURIComponent(reference.packageId)}?${query.toString()}`;
+}
+
 export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
-  const [scale, setScale] = useState(1);
+  const search = useSearchParams();
+  const params = useMemo(() => (search ? parseOverlayParams(kind, search) : undefined), [kind, search]);
+  const [doc, setDoc] = useState<AppStateDocument>(defaultState);
+  const [snapshot, setSnapshot] = useState<{ key: string; value: Snapshot } | undefined>(undefined);
 
   useEffect(() => {
-    const root = document.documentElement;
-    root.classList.add("velmo-overlay-document");
-    const debug = new URLSearchParams(window.location.search).get("debugLayout") === "1";
-    root.classList.toggle("velmo-debug-layout", debug);
-    const fit = () => setScale(fitStageScale(window.innerWidth, window.innerHeight));
-    fit();
-    window.addEventListener("resize", fit);
+    if (!params) return;
+    let current = true;
+    void loadOverlayStateDocument(params.sid).then((loaded) => {
+      if (current && loaded) setDoc(loaded);
+    });
     return () => {
-      window.removeEventListener("resize", fit);
-      root.classList.remove("velmo-overlay-document", "velmo-debug-layout");
+      current = false;
     };
-  }, []);
+  }, [params]);
 
-  return (
-    <div
-      className="velmo-overlay-document-seed velmo-overlay-scale-root"
-      style={{ "--velmo-overlay-scale": scale } as CSSProperties}
-    >
-      <div className="velmo-overlay-scale-stage" data-overlay-kind={kind} />
-    </div>
+  useEffect(() => {
+    if (!params?.snapshotKey) return;
+    let current = true;
+    void loadOverlaySnapshot(params).then((value) => {
+      if (current && params.snapshotKey) setSnapshot({ key: params.snapshotKey, value });
+    });
+    return () => {
+      current = false;
+    };
+  }, [params]);
+
+  // The snapshot counts only when it answers the current key; without a key there is none to wait for.
+  const snapshotValue = params?.snapshotKey && snapshot?.key === params.snapshotKey ? snapshot.value : undefined;
+  const snapshotSettled = !params?.snapshotKey || snapshot?.key === params.snapshotKey;
+  const chatSettings = useMemo(
+    () => (params && kind === "chat" ? resolveChatSettings(doc.overlays, defaultChatOverlays, snapshotValue, params) : undefined),
+    [doc, kind, params, snapshotValue],
   );
+
+  if (!params || !search || !snapshotSettled) {
+    return <OverlayStage kind={kind} />;
+  }
+  if (kind === "join") {
+    const frame = joinPackageFrame(doc, snapshotValue, params, search);
+    if (frame) {
+      return (
+        <iframe
+          title="Welcome Alert overlay package"
+          src={frame}
+          sandbox="allow-scripts"
+          style={{ position: "fixed", inset: 0, width: "100%", height: "100%", border: 0, background: "transparent" }}
+        />
+      );
+    }
+  }
+  if (kind === "chat") {
+    if (!chatSettings) return null;
+    return (
+      <OverlayStage kind={kind}>
+        <OverlayRuntime overlay={chatSettings} />
+      </OverlayStage>
+    );
+  }
+  return <OverlayStage kind={kind} scaled={kind !== "game-interactive"} />;
 }

@@ -1,0 +1,181 @@
+"use client";
+
+// Draws a chat overlay: the viewport, the list frame with its edge fade and
+// every entry through the overlay's theme. The studio's previews use it too,
+// so a preview looks exactly like the browser source.
+import type { CSSProperties, MutableRefObject, RefObject } from "react";
+import { chatListFrameSize, chatListScale, getChatFlow, visibleChatCount } from "@/lib/chat/chat-flow";
+import type { ChatOverlaySettings } from "@/lib/state/document";
+import type { ChatTheme } from "@/lib/themes/chat-themes";
+
+export interface DrawnChatEntry {
+  id: string;
+  lifecycle: "active" | "exiting";
+  html: string;
+  className?: string;
+  style?: CSSProperties;
+}
+
+export interface ChatExitCopy {
+  key: number;
+  id: string;
+  html: string;
+  delayMs: number;
+  batchSize: number;
+  exitClass: string;
+  durationMs: number;
+  dx?: string;
+  dy?: string;
+  rotate?: string;
+  rect: { left: number; top: number; width: number; height: number };
+}
+
+export interface ChatOverlayVisualProps {
+  overlay: ChatOverlaySettings;
+  theme: ChatTheme;
+  messages: DrawnChatEntry[];
+  exitingMessages?: ChatExitCopy[];
+  runtimeRef?: RefObject<HTMLElement | null>;
+  viewportRef?: RefObject<HTMLDivElement | null>;
+  itemRefs?: MutableRefObject<Map<string, HTMLElement>>;
+  embedded?: boolean;
+  previewMode?: boolean;
+  previewKind?: "live-chat" | "featured-chat";
+  previewFallback?: string;
+}
+
+const fixedCss = `.velmo-runtime .chat-bubble .velmo-window-title { color: #ffffff; }
+.velmo-runtime .chat-bubble .gifter-level-badge { display: inline-flex; align-items: center; gap: 3px; }
+.velmo-runtime .chat-bubble .gifter-level-gem { width: 1.05em; height: 1.05em; }
+.velmo-runtime .chat-bubble .gifter-level-image { height: 1.35em; max-width: 4.8em; object-fit: contain; }`;
+
+/** Prefixes every selector of a style sheet with the preview class (at-rules stay as they are). */
+export function scopeCssToPreview(css: string): string {
+  return css.replace(/(^|})(\s*)([^{}@]+)\{/g, (_whole, close: string, space: string, selectors: string) => {
+    const scoped = selectors
+      .split(",")
+      .map((s) => s.trim())
+      .filter(Boolean)
+      .map((s) => (s.startsWith(".velmo-runtime-preview") ? s : `.velmo-runtime-preview ${s}`))
+      .join(", ");
+    return `${close}${space}${scoped} {`;
+  });
+}
+
+function stackOrigin(overlay: ChatOverlaySettings): string | undefined {
+  if (overlay.id === "chat-highlight") return undefined;
+  if (overlay.layout === "horizontal") return overlay.horizontalDirection === "right-to-left" ? "right bottom" : "left bottom";
+  return overlay.verticalDirection === "bottom-to-top" ? "left bottom" : "left top";
+}
+
+export function ChatOverlayVisual({
+  overlay,
+  theme,
+  messages,
+  exitingMessages = [],
+  runtimeRef,
+  viewportRef,
+  itemRefs,
+  embedded = false,
+  previewMode = false,
+  previewKind: givenPreviewKind,
+  previewFallback,
+}: ChatOverlayVisualProps) {
+  const featured = overlay.id === "chat-highlight";
+  const previewKind = givenPreviewKind ?? (featured ? "featured-chat" : "live-chat");
+  const flow = getChatFlow(overlay);
+  const visible = visibleChatCount(overlay);
+  const scale = chatListScale(overlay, visible, previewMode);
+  const direction = overlay.layout === "horizontal" ? `horizontal-${overlay.horizontalDirection}` : `vertical-${overlay.verticalDirection}`;
+  const classes = [
+    "velmo-runtime",
+    `velmo-runtime-${overlay.id}`,
+    `velmo-runtime-theme-${theme.id}`,
+    embedded ? "velmo-runtime-embedded" : "",
+    previewMode ? `velmo-runtime-preview velmo-runtime-preview-${previewKind}` : "",
+  ].filter(Boolean);
+  const rootStyle = {
+    "--velmo-font-color": overlay.fontColor,
+    "--velmo-visibility": `${overlay.visibilitySeconds}s`,
+    "--velmo-enter-offset": flow.enterOffset,
+    "--velmo-exit-offset": flow.exitOffset,
+    "--velmo-edge-fade": overlay.edgeFade ? flow.fadeMask : "none",
+    "--velmo-list-frame-size": `${chatListFrameSize(visible, scale)}px`,
+    fontFamily: overlay.fontFamily,
+    fontSize: `${overlay.fontSize}px`,
+    fontWeight: overlay.fontWeight,
+  } as CSSProperties;
+  const itemStyle: CSSProperties = {
+    textShadow: overlay.textGlow ? `0 0 12px ${overlay.fontColor}` : undefined,
+    filter: overlay.shadow ? "drop-shadow(0 12px 18px rgba(0,0,0,.3))" : undefined,
+  };
+  const origin = stackOrigin(overlay);
+  const css = previewMode ? scopeCssToPreview(theme.css) : theme.css;
+
+  return (
+    <main ref={runtimeRef as RefObject<HTMLElement>} className={classes.join(" ")} style={rootStyle}>
+      <style>{`${css}\n${fixedCss}`}</style>
+      {previewMode && previewFallback ? <div className="velmo-preview-fallback">{previewFallback}</div> : null}
+      <div ref={viewportRef} className={`chat-viewport chat-viewport-${direction}`}>
+        <div className="chat-content-wrap">
+          <div className="chat-list-mask-frame">
+            <div
+              className="chat-stack"
+              style={{
+                flexDirection: featured ? "row" : flow.direction,
+                transform: origin ? `scale(${scale})` : undefined,
+                transformOrigin: origin ?? "center",
+              }}
+            >
+              {messages.map((entry) => (
+                <div
+                  key={entry.id}
+                  ref={(element) => {
+                    if (!itemRefs) return;
+                    if (element) itemRefs.current.set(entry.id, element);
+                    else itemRefs.current.delete(entry.id);
+                  }}
+                  data-entry-id={entry.id}
+                  className={["runtime-item", entry.lifecycle === "exiting" ? "runtime-item-exiting" : "", entry.className ?? ""]
+                    .filter(Boolean)
+                    .join(" ")}
+                  style={{ ...itemStyle, ...entry.style }}
+                >
+                  <div className="chat-motion-shell">
+                    <div className="chat-theme-shell" dangerouslySetInnerHTML={{ __html: entry.html }} />
+                  </div>
+                </div>
+              ))}
+            </div>
+          </div>
+        </div>
+      </div>
+      {exitingMessages.map((copy) => (
+        <div
+          key={copy.key}
+          className={["runtime-exiting", copy.exitClass].filter(Boolean).join(" ")}
+          style={
+            {
+              position: "absolute",
+              left: copy.rect.left,
+              top: copy.rect.top,
+              width: copy.rect.width,
+              height: copy.rect.height,
+              "--velmo-exit-delay": `${copy.delayMs}ms`,
+              "--velmo-exit-z": 200 + copy.batchSize,
+              "--velmo-idle-dx": copy.dx,
+              "--velmo-idle-dy": copy.dy,
+              "--velmo-idle-rotate": copy.rotate,
+              textShadow: itemStyle.textShadow,
+              filter: overlay.shadow ? "drop-shadow(0 12px 18px rgba(0,0,0,.22))" : undefined,
+            } as CSSProperties
+          }
+        >
+          <div className="chat-motion-shell">
+            <div className="chat-theme-shell" dangerouslySetInnerHTML={{ __html: copy.html }} />
+          </div>
+        </div>
+      ))}
+    </main>
+  );
+}

@@ -1,0 +1,222 @@
+"use client";
+
+// The chat overlay of "/overlay/chat": the scrolling chat list, or the
+// featured chat for the overlay "chat-highlight". It follows the live feed
+// with the cursor rule and draws through ChatOverlayVisual.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { chatEventsParam, filterChatEntries, type ChatRuntimeEntry } from "@/lib/chat/chat-entries";
+import { getChatFlow, visibleChatCount } from "@/lib/chat/chat-flow";
+import { applyChatListBatch, idleExitTiming, overflowExitTiming, type ExitCopyTiming } from "@/lib/chat/chat-list";
+import { FeaturedChat } from "@/lib/chat/featured-chat";
+import type { FeedCursor } from "@/lib/feed/feed-cursor";
+import { startFeedPoller } from "@/lib/feed/feed-poller";
+import type { ChatOverlaySettings } from "@/lib/state/document";
+import { fillTemplate, type TemplateEntry } from "@/lib/themes/fill-template";
+import { getThemeForOverlay } from "@/lib/themes/theme-for-overlay";
+import { playChatEnterAnimation } from "./chat-enter-animation";
+import { ChatOverlayVisual, type ChatExitCopy, type DrawnChatEntry } from "./chat-overlay-visual";
+import { useOverlayDocument } from "./use-overlay-document";
+
+const pollPeriodMs = 700;
+const moveEasing = "cubic-bezier(.2, .8, .2, 1)";
+
+type Rect = { left: number; top: number; width: number; height: number };
+
+export function OverlayRuntime({ overlay }: { overlay: ChatOverlaySettings }) {
+  useOverlayDocument();
+  const featured = overlay.id === "chat-highlight";
+  const theme = useMemo(() => getThemeForOverlay(overlay), [overlay]);
+  const [list, setList] = useState<ChatRuntimeEntry[]>([]);
+  const [pulseId, setPulseId] = useState<string | undefined>();
+  const [exitCopies, setExitCopies] = useState<ChatExitCopy[]>([]);
+  const listRef = useRef<ChatRuntimeEntry[]>([]);
+  const cursorRef = useRef<FeedCursor | undefined>(undefined);
+  const viewportRef = useRef<HTMLDivElement | null>(null);
+  const itemRefs = useRef(new Map<string, HTMLElement>());
+  const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
+  const idleTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const exitKey = useRef(0);
+  const previous = useRef<{ rects: Map<string, DOMRect>; html: Map<string, string> }>({ rects: new Map(), html: new Map() });
+  const animations = useRef<Animation[]>([]);
+
+  const commitList = useCallback((next: ChatRuntimeEntry[]) => {
+    listRef.current = next;
+    setList(next);
+  }, []);
+
+  const later = useCallback((callback: () => void, ms: number) => {
+    const handle = setTimeout(() => {
+      timers.current.delete(handle);
+      callback();
+    }, ms);
+    timers.current.add(handle);
+  }, []);
+
+  const html = useCallback(
+    (entry: ChatRuntimeEntry) => fillTemplate(theme.html, entry as unknown as TemplateEntry, overlay.visibleFields),
+    [theme, overlay.visibleFields],
+  );
+
+  const rectOf = useCallback((id: string): Rect | undefined => {
+    const element = itemRefs.current.get(id);
+    const viewport = viewportRef.current;
+    if (!element || !viewport) return undefined;
+    const a = element.getBoundingClientRect();
+    const v = viewport.getBoundingClientRect();
+    return { left: a.left - v.left, top: a.top - v.top, width: a.width, height: a.height };
+  }, []);
+
+  const addExitCopies = useCallback(
+    (entries: ChatRuntimeEntry[], timing: (index: number, count: number) => ExitCopyTiming) => {
+      const copies: ChatExitCopy[] = [];
+      entries.forEach((entry, index) => {
+        const rect = rectOf(entry.id);
+        if (!rect) return;
+        const t = timing(index, entries.length);
+        exitKey.current += 1;
+        const copy = { key: exitKey.current, id: entry.id, html: html(entry), rect, ...t };
+        copies.push(copy);
+        later(() => setExitCopies((all) => all.filter((c) => c.key !== copy.key)), t.removeAfterMs);
+      });
+      if (copies.length > 0) setExitCopies((all) => [...all, ...copies]);
+    },
+    [html, later, rectOf],
+  );
+
+  const idleClear = useCallback(() => {
+    const shown = listRef.current;
+    addExitCopies(shown, (r, c) => idleExitTiming(r, c, overlay.idleHideAnimation));
+    commitList([]);
+  }, [addExitCopies, commitList, overlay.idleHideAnimation]);
+
+  const handleListBatch = useCallback(
+    (batch: ChatRuntimeEntry[]) => {
+      if (idleTimer.current) clearTimeout(idleTimer.current);
+      const result = applyChatListBatch(listRef.current, batch, visibleChatCount(overlay), overlay.edgeFade, Date.now());
+      // The newest of the leaving entries exits first.
+      addExitCopies([...result.leaving].reverse(), (k, b) => overflowExitTiming(k, b, overlay.animationOut));
+      commitList(result.list);
+      setPulseId(result.mergedIds[result.mergedIds.length - 1]);
+      if (overlay.idleHideSeconds > 0) idleTimer.current = setTimeout(idleClear, overlay.idleHideSeconds * 1000);
+    },
+    [addExitCopies, commitList, idleClear, overlay],
+  );
+
+  const clearAll = useCallback(() => {
+    for (const handle of timers.current) clearTimeout(handle);
+    timers.current.clear();
+    if (idleTimer.current) clearTimeout(idleTimer.current);
+    previous.current = { rects: new Map(), html: new Map() };
+    commitList([]);
+    setExitCopies([]);
+  }, [commitList]);
+
+  useEffect(() => {
+    const featuredChat = featured
+      ? new FeaturedChat(overlay.visibilitySeconds, (view) => {
+          commitList(view.entries);
+          setPulseId(view.pulseId);
+        })
+      : undefined;
+    const poller = startFeedPoller<Record<string, unknown>>({
+      path: "/api/tiktok/messages",
+      query: { events: featured ? undefined : chatEventsParam(overlay.eventTriggers) },
+      listKey: "messages",
+      periodMs: pollPeriodMs,
+      cursor: cursorRef.current,
+      onStep: (step) => {
+        cursorRef.current = step.next;
+        if (step.cleared) {
+          featuredChat?.clear();
+          clearAll();
+        }
+        const entries = filterChatEntries(step.entries, overlay);
+        if (entries.length === 0) return;
+        if (featuredChat) featuredChat.handleBatch(entries, Date.now());
+        else if (!step.firstAnswer) handleListBatch(entries);
+      },
+    });
+    return () => {
+      poller.stop();
+      cursorRef.current = poller.cursor();
+      featuredChat?.dispose();
+    };
+  }, [overlay, featured, clearAll, commitList, handleListBatch]);
+
+  useEffect(
+    () => () => {
+      for (const handle of timers.current) clearTimeout(handle);
+      if (idleTimer.current) clearTimeout(idleTimer.current);
+      for (const animation of animations.current) animation.cancel();
+    },
+    [],
+  );
+
+  const messages: DrawnChatEntry[] = useMemo(
+    () => list.map((entry) => ({ id: entry.id, lifecycle: entry.lifecycle, html: html(entry) })),
+    [list, html],
+  );
+
+  // Moves entries that changed place, pulses merged counts and plays the enter animation of new ones.
+  useLayoutEffect(() => {
+    for (const animation of animations.current) animation.cancel();
+    animations.current = [];
+    const before = previous.current;
+    const enterOffset = getChatFlow(overlay).enterOffset;
+    const hadEntries = before.rects.size > 0;
+    let fresh = 0;
+    const rects = new Map<string, DOMRect>();
+    const htmls = new Map<string, string>();
+    messages.forEach((entry, a) => {
+      const element = itemRefs.current.get(entry.id);
+      if (!element) return;
+      element.style.position = "relative";
+      element.style.zIndex = String(messages.length - a);
+      if (entry.lifecycle === "active") {
+        element.style.transform = "";
+        element.style.opacity = "1";
+      }
+      const rect = element.getBoundingClientRect();
+      const old = before.rects.get(entry.id);
+      if (old && typeof element.animate === "function") {
+        const dx = old.left - rect.left;
+        const dy = old.top - rect.top;
+        if (Math.abs(dx) > 0.5 || Math.abs(dy) > 0.5) {
+          animations.current.push(
+            element.animate([{ transform: `translate(${dx}px, ${dy}px)` }, { transform: "translate(0, 0)" }], {
+              duration: 440,
+              easing: moveEasing,
+              fill: "both",
+            }),
+          );
+        } else if (before.html.get(entry.id) !== entry.html || pulseId === entry.id) {
+          animations.current.push(
+            element.animate([{ transform: "scale(1)" }, { transform: "scale(1.06)" }, { transform: "scale(1)" }], {
+              duration: 260,
+              easing: moveEasing,
+            }),
+          );
+        }
+      } else if (!old && entry.lifecycle === "active") {
+        const delay = (hadEntries ? 140 : 0) + 45 * fresh;
+        fresh += 1;
+        const animation = playChatEnterAnimation(element, overlay, enterOffset, delay);
+        if (animation) animations.current.push(animation);
+      }
+      rects.set(entry.id, rect);
+      htmls.set(entry.id, entry.html);
+    });
+    previous.current = { rects, html: htmls };
+  }, [messages, overlay, pulseId]);
+
+  return (
+    <ChatOverlayVisual
+      overlay={overlay}
+      theme={theme}
+      messages={messages}
+      exitingMessages={exitCopies}
+      viewportRef={viewportRef}
+      itemRefs={itemRefs}
+    />
+  );
+}
