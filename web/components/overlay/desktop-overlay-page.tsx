@@ -16,6 +16,8 @@ import { OverlayStage } from "./overlay-stage";
 
 type Snapshot = Record<string, unknown> | undefined;
 
+export { overlayStageScale as fitStageScale } from "@/lib/overlay/overlay-params";
+
 function useSearchParams(): URLSearchParams | undefined {
   const [search, setSearch] = useState<URLSearchParams | undefined>(undefined);
   useEffect(() => {

@@ -11,6 +11,13 @@ import { overlayStageScale } from "@/lib/overlay/overlay-params";
 export function OverlayStage({ children, kind, scaled = true }: { children?: ReactNode; kind: string; scaled?: boolean }) {
   const [scale, setScale] = useState<number | undefined>(undefined);
   useEffect(() => {
+    // Outlines of the layout boxes for a page opened with debugLayout=1.
+    const root = document.documentElement;
+    root.classList.toggle("velmo-debug-layout", new URLSearchParams(window.location.search).get("debugLayout") === "1");
+    return () => root.classList.remove("velmo-debug-layout");
+  }, []);
+
+  useEffect(() => {
     if (!scaled) return;
     const measure = () => setScale(overlayStageScale(window.innerWidth, window.innerHeight));
     const frame = requestAnimationFrame(measure);

@@ -112,7 +112,8 @@ export function resolveChatSettings(
   return settings;
 }
 
-/** The scale that fits the 1080 x 1920 stage into the viewport. */
+/** The scale that fits the 1080 x 1920 stage into the viewport (1 before the viewport has a size). */
 export function overlayStageScale(width: number, height: number): number {
+  if (!(width > 0) || !(height > 0)) return 1;
   return Math.min(width / 1080, height / 1920);
 }
