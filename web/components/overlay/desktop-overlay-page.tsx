@@ -7,9 +7,11 @@
 import { useEffect, useMemo, useState } from "react";
 import { parseRemotePackageAnimationId } from "@/lib/catalog/package-references";
 import { parseOverlayParams, resolveChatSettings, type OverlayParams } from "@/lib/overlay/overlay-params";
-import { loadOverlaySnapshot, loadOverlayStateDocument } from "@/lib/overlay/overlay-sources";
+import { useDesktopState } from "@/lib/desktop-state/use-desktop-state";
+import { loadOverlaySnapshot } from "@/lib/overlay/overlay-sources";
 import type { OverlayKind } from "@/lib/overlay-routes";
-import { defaultChatOverlays, defaultState, type AppStateDocument } from "@/lib/state/document";
+import { defaultDesktopSessionId } from "@/lib/session-id";
+import { defaultChatOverlays, type AppStateDocument } from "@/lib/state/document";
 import { sanitizeJoinAnimation } from "@/lib/state/sanitize";
 import { OverlayRuntime } from "./chat/overlay-runtime";
 import { OverlayStage } from "./overlay-stage";
@@ -46,19 +48,9 @@ function joinPackageFrame(doc: AppStateDocument, snapshot: Snapshot, params: Ove
 export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
   const search = useSearchParams();
   const params = useMemo(() => (search ? parseOverlayParams(kind, search) : undefined), [kind, search]);
-  const [doc, setDoc] = useState<AppStateDocument>(defaultState);
+  // Loaded once per session; until it arrives the renderers draw the defaults.
+  const { state: doc } = useDesktopState(params?.sid ?? defaultDesktopSessionId);
   const [snapshot, setSnapshot] = useState<{ key: string; value: Snapshot } | undefined>(undefined);
-
-  useEffect(() => {
-    if (!params) return;
-    let current = true;
-    void loadOverlayStateDocument(params.sid).then((loaded) => {
-      if (current && loaded) setDoc(loaded);
-    });
-    return () => {
-      current = false;
-    };
-  }, [params]);
 
   useEffect(() => {
     if (!params?.snapshotKey) return;

@@ -1,9 +1,6 @@
-// Where an overlay page gets its settings: the session's app state document
-// and the studio's stored snapshot of one overlay, both from the page's own
-// origin (the local overlay server). Failures give nothing; the page then
-// draws with the defaults.
-import { migrateVelmoState } from "../state/migrate";
-import type { AppStateDocument } from "../state/document";
+// The studio's stored snapshot of one overlay, from the page's own origin
+// (the local overlay server). A failure gives nothing; the page then draws
+// from the state document.
 import { isPlainObject } from "../state/values";
 import type { OverlayParams } from "./overlay-params";
 
@@ -13,14 +10,6 @@ const fetchJson: FetchJson = async (url) => {
   const response = await fetch(url, { cache: "no-store" });
   return response.json();
 };
-
-export async function loadOverlayStateDocument(sid: string, get: FetchJson = fetchJson): Promise<AppStateDocument | undefined> {
-  try {
-    return migrateVelmoState(await get(`/api/state?sid=${encodeURIComponent(sid)}`));
-  } catch {
-    return undefined;
-  }
-}
 
 export async function loadOverlaySnapshot(
   params: Pick<OverlayParams, "sid" | "overlayId" | "cfg">,
