@@ -4,6 +4,7 @@
 // server; everywhere else nothing is installed.
 import { desktopApi } from "../desktop-api";
 import { desktopOverlayFallbackOrigin, desktopOverlayHost } from "../origins";
+import { bridgeObs } from "./bridge-obs";
 import { answerBridgeRequest, jsonResponse, type BridgeObs } from "./bridge-routes";
 import { nativeStore } from "./in-page-feed";
 
@@ -55,7 +56,7 @@ export function installNativeApiBridge(win: Window, options: { obs?: BridgeObs }
       const { body, form } = await readBody(input, init);
       const answer = await answerBridgeRequest(
         { method, url, body, form },
-        { api: desktopApi, store: nativeStore(), now: () => new Date(), obs: options.obs },
+        { api: desktopApi, store: nativeStore(), now: () => new Date(), obs: options.obs ?? bridgeObs },
       );
       return answer ?? previous(input, init);
     } catch (error) {
