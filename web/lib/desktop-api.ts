@@ -72,7 +72,7 @@ export const desktopApi = {
   simulateTikTokHotkey: <T = unknown>(hotkey: string) => call<T>("simulate_tiktok_hotkey", { hotkey }),
   recordLiveEvent: <T = unknown>(event: unknown) => call<T>("record_live_event", { event }),
   getLiveStats: <T = unknown>(liveSessionId: string) => call<T>("get_live_stats", { liveSessionId }),
-  checkAppUpdate: <T = unknown>(currentVersion: string, platform: string, arch: string) =>
+  checkAppUpdate: <T = unknown>(currentVersion?: string, platform?: string, arch?: string) =>
     call<T>("check_app_update", { currentVersion, platform, arch }),
   syncRemoteConfig: <T = unknown>(force = false) => call<T>("sync_remote_config", { force }),
   getThemeCatalog: <T = unknown>() => call<T>("get_theme_catalog"),

@@ -94,11 +94,7 @@ export async function answerBridgeRequest(request: BridgeRequest, deps: BridgeDe
     }
     case "GET /api/releases/latest":
       return jsonResponse(
-        await api.checkAppUpdate(
-          optionalParam(url, "currentVersion") as string,
-          optionalParam(url, "platform") as string,
-          optionalParam(url, "arch") as string,
-        ),
+        await api.checkAppUpdate(optionalParam(url, "currentVersion"), optionalParam(url, "platform"), optionalParam(url, "arch")),
       );
     case "POST /api/static-overlay/upload": {
       const form = request.form;
