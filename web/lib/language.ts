@@ -22,7 +22,10 @@ export function useLanguagePreference(): [Language, (next: Language) => void] {
     void migrateLocalStoragePreference("ui", "language", "velmo-dashboard-language").then((value) => {
       if (alive && value !== undefined && value !== null) setLanguage(toLanguage(value));
     });
-    const heard = (event: Event) => setLanguage(toLanguage((event as CustomEvent).detail));
+    const heard = (event: Event) => {
+      const detail = (event as CustomEvent).detail as { language?: unknown } | string | undefined;
+      setLanguage(toLanguage(typeof detail === "object" && detail !== null ? detail.language : detail));
+    };
     window.addEventListener(languageChangeEvent, heard);
     return () => {
       alive = false;
@@ -33,7 +36,7 @@ export function useLanguagePreference(): [Language, (next: Language) => void] {
   const choose = useCallback((next: Language) => {
     setLanguage(next);
     void setDesktopPreference("ui", "language", next);
-    window.dispatchEvent(new CustomEvent(languageChangeEvent, { detail: next }));
+    window.dispatchEvent(new CustomEvent(languageChangeEvent, { detail: { language: next } }));
   }, []);
 
   return [language, choose];

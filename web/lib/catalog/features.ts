@@ -1,6 +1,8 @@
 // The studio's feature catalog: every card with its slug, feature key,
 // texts per language, category, action, theme source, overlay kind and route.
-export type Language = "id" | "en";
+import type { Language } from "../language";
+
+export type { Language };
 export type FeatureCategory = "interaction" | "community" | "studio" | "automation";
 export type ThemeSource =
   | "chat"

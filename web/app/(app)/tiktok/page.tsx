@@ -1,3 +1,5 @@
+import { DesktopTikTokPage } from "@/components/connector/desktop-tiktok-page";
+
 export default function TikTokPage() {
-  return <main>tiktok</main>;
+  return <DesktopTikTokPage />;
 }
