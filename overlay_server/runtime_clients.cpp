@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "overlay_server/http_text.h"
@@ -27,14 +28,50 @@ bool is_secret_name(std::string_view name) {
                      [&](std::string_view w) { return lowered.find(w) != std::string::npos; });
 }
 
+// A record's key and route never keep more of a path than this, and a query
+// is cut to it before it is looked at, so a client sending huge targets cannot
+// make the registry grow.
+constexpr std::size_t kRuntimeClientTextBytes = 512;
+
+// Drops the record seen longest ago.
+void drop_oldest(std::map<std::string, RuntimeClientRecord>& clients) {
+  const auto oldest = std::min_element(clients.begin(), clients.end(), [](const auto& a, const auto& b) {
+    return a.second.last_seen_ms < b.second.last_seen_ms;
+  });
+  if (oldest != clients.end()) clients.erase(oldest);
+}
+
 }  // namespace
+
+std::string mask_url_user_info(std::string_view text) {
+  std::string out;
+  std::size_t from = 0;
+  while (true) {
+    const auto scheme_end = text.find("://", from);
+    if (scheme_end == std::string_view::npos) break;
+    const std::size_t authority = scheme_end + 3;
+    const auto authority_end = std::min(text.find_first_of("/?#", authority), text.size());
+    const auto at = text.substr(authority, authority_end - authority).rfind('@');
+    out.append(text.substr(from, authority - from));
+    if (at != std::string_view::npos) {
+      out += "***";
+      from = authority + at;
+    } else {
+      from = authority;
+    }
+  }
+  out.append(text.substr(from));
+  return out;
+}
 
 std::string truncate_for_runtime_client(std::string_view text, std::size_t n) {
   if (count_chars(text) <= n) return std::string(text);
   return cut_chars(text, n) + "\xE2\x80\xA6";
 }
 
-std::string sanitize_runtime_client_query(std::string_view query) {
+std::string sanitize_runtime_client_query(std::string_view raw_query) {
+  const std::string cut_query = cut_bytes(raw_query, kRuntimeClientTextBytes);
+  const std::string_view query = cut_query;
   if (trim_white(query).empty()) return "";
   std::string out;
   std::size_t start = 0;
@@ -48,7 +85,8 @@ std::string sanitize_runtime_client_query(std::string_view query) {
     out += name;
     if (!raw_value.empty()) {
       out += '=';
-      out += is_secret_name(name) ? std::string("***") : truncate_for_runtime_client(percent_decode(raw_value), 80);
+      out += is_secret_name(name) ? std::string("***")
+                                 : truncate_for_runtime_client(mask_url_user_info(percent_decode(raw_value)), 80);
     }
     if (amp == std::string_view::npos) break;
     start = amp + 1;
@@ -70,20 +108,22 @@ void record_runtime_client_request(platform::App& app, const LocalHttpRequest& r
   const auto ua = request.headers.find("user-agent");
   const std::string user_agent =
       ua == request.headers.end() ? std::string("unknown") : truncate_for_runtime_client(ua->second, 160);
+  const std::string route = cut_bytes(request.path, kRuntimeClientTextBytes);
   std::string key = request.method;
   key += '|';
-  key += request.path;
+  key += route;
   key += '|';
   key += peer_ip;
   key += '|';
   key += truncate_for_runtime_client(user_agent, 96);
   std::string query = sanitize_runtime_client_query(request.query);
 
+  if (clients.size() >= kMaxRuntimeClients && !clients.contains(key)) drop_oldest(clients);
   auto [it, inserted] = clients.try_emplace(std::move(key));
   auto& record = it->second;
   if (inserted) {
     record.method = request.method;
-    record.route = request.path;
+    record.route = route;
     record.user_agent = user_agent;
     record.first_seen_ms = now;
     record.request_count = 1;

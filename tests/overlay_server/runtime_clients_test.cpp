@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 
 #include "overlay_server/request_reader.h"
@@ -32,6 +33,10 @@ TEST(RuntimeQueryMask, SecretsHiddenValuesDecodedAndCut) {
       {"a=" + long_value, "a=" + std::string(80, 'v') + "\xE2\x80\xA6"},
       {thirty, twentyfour},
       {"&&", "&&"},
+      // User-info in a URL inside a value is masked like a secret value.
+      {"src=https%3A%2F%2Fanna%3Ahunter2%40cdn.example%2Fa.mp3", "src=https://***@cdn.example/a.mp3"},
+      {"u=http://bob@h/x?y=z@w&v=ftp://h/p@q", "u=http://***@h/x?y=z@w&v=ftp://h/p@q"},
+      {"two=a://x@h1,b://y:z@h2/p", "two=a://***@h1,b://***@h2/p"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(sanitize_runtime_client_query(in), want) << in;
   // The whole masked query is cut to 180 characters.
@@ -40,6 +45,16 @@ TEST(RuntimeQueryMask, SecretsHiddenValuesDecodedAndCut) {
   const auto masked = sanitize_runtime_client_query(many);
   EXPECT_EQ(masked.size(), 180u + 3u);
   EXPECT_TRUE(masked.ends_with("\xE2\x80\xA6"));
+}
+
+TEST(RuntimeQueryMask, AHugeQueryIsCutBeforeItIsRead) {
+  // Only the first 512 bytes are looked at: the secret name after them never
+  // decides anything, and the cut never splits a character.
+  const std::string value(509, 'v');
+  const auto masked = sanitize_runtime_client_query("a=" + value + "\xC3\xA9&token=zzz");
+  EXPECT_EQ(masked, "a=" + std::string(80, 'v') + "\xE2\x80\xA6");
+  EXPECT_EQ(sanitize_runtime_client_query("a=" + std::string(510, 'v') + "\xC3\xA9"),
+            "a=" + std::string(80, 'v') + "\xE2\x80\xA6");
 }
 
 TEST(RuntimeTruncate, CountsCharactersNotBytes) {
@@ -149,6 +164,34 @@ TEST_F(RuntimeRegistry, ListingWindowAndExpiry) {
 TEST_F(RuntimeRegistry, AUserAgentIsCutTo160Characters) {
   record(request("/", std::string(200, 'a')));
   EXPECT_EQ(listing()["clients"][0]["userAgent"], std::string(160, 'a') + "\xE2\x80\xA6");
+}
+
+TEST_F(RuntimeRegistry, AtMost256ClientsTheOldestGoFirst) {
+  for (int i = 0; i < 300; ++i) {
+    record(request("/overlay/p" + std::to_string(i)));
+    clock.advance(milliseconds(1));
+  }
+  record(request("/overlay/p299"));  // a known client beyond the limit is refreshed, nothing drops
+  const auto v = listing();
+  ASSERT_EQ(v["clientCount"], 256);
+  std::set<std::string> routes;
+  for (const auto& c : v["clients"]) routes.insert(c["route"].get<std::string>());
+  EXPECT_FALSE(routes.contains("/overlay/p43"));
+  EXPECT_TRUE(routes.contains("/overlay/p44"));
+  EXPECT_TRUE(routes.contains("/overlay/p299"));
+}
+
+TEST_F(RuntimeRegistry, LongPathsAreCutTo512BytesOnCharacterBoundaries) {
+  std::string path = "/overlay/";
+  for (int i = 0; i < 1000; ++i) path += "\xC3\xA9";
+  record(request(path + "?q=" + std::string(4000, 'x')));
+  record(request(path + "x"));  // differs only past the cut: the same client
+  const auto v = listing();
+  ASSERT_EQ(v["clientCount"], 1);
+  const auto route = v["clients"][0]["route"].get<std::string>();
+  EXPECT_EQ(route.size(), 511u);  // 9 ASCII bytes and 251 two-byte characters
+  EXPECT_TRUE(path.starts_with(route));
+  EXPECT_EQ(v["clients"][0]["requestCount"], 2);
 }
 
 TEST_F(RuntimeRegistry, BrokenLockSkipsRecordingAndFailsTheListing) {
