@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 
 #include "overlay_server/http_text.h"
 #include "overlay_server/media_folders.h"
+#include "overlay_server/regular_file.h"
 #include "overlay_server/request_helpers.h"
 #include "overlay_server/safe_file_name.h"
 #include "game_dock/app_state.h"
@@ -24,14 +23,6 @@ std::string extension_of(std::string_view name) {
   return ascii_lower(name.substr(dot + 1));
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 LocalHttpResponse failure(std::uint16_t status, const char* reason, const std::string& text) {
   return json_http_response(status, reason, nlohmann::json{{"error", text}, {"ok", false}});
 }
@@ -45,7 +36,7 @@ std::optional<LocalHttpResponse> media_file(StoreState& store, const LocalHttpRe
   if (!is_valid_media_file_name(name)) return failure(400, "Bad Request", invalid_code);
   auto dir = folder(store.data_dir);
   if (!dir) return failure(500, "Internal Server Error", dir.error().display());
-  bytes = read_whole_file(*dir / name);
+  bytes = read_regular_file_in(*dir, name);
   return std::nullopt;
 }
 
@@ -134,9 +125,7 @@ std::optional<LocalHttpResponse> local_static_overlay_asset(StoreState& store, c
   const std::string ext = extension_of(real.filename().string());
   if (std::find(kStaticMediaExtensions.begin(), kStaticMediaExtensions.end(), ext) == kStaticMediaExtensions.end())
     return std::nullopt;
-  if (!std::filesystem::is_regular_file(real, ec)) return std::nullopt;
-
-  auto bytes = read_whole_file(real);
+  auto bytes = read_regular_file(real);
   if (!bytes) return std::nullopt;
   LocalHttpResponse r;
   r.content_type = mime_type_for_path(*source);

@@ -2,11 +2,18 @@
 // and failure shapes, OPTIONS, unknown paths, media files and the sound proxy.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
 #include "overlay_server/asset_upload.h"
 #include "game_dock/app_state.h"
+#include "platform/build_settings.h"
 #include "tests/fakes/sounds/sound_server.h"
 #include "tests/routes/api_http_fixture.h"
 
@@ -124,6 +131,7 @@ TEST_F(ApiHttpTest, SoundProxyAnswersRangesOfALoopbackSound) {
   sounds.set("/ten.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "0123456789"});
   sounds.set("/page", {200, {{"Content-Type", "text/html"}}, "<p>"});
   sounds.set("/big.mp3", {200, {{"Content-Type", "audio/mpeg"}}, std::string(5 * 1024 * 1024 + 1, 'x')});
+  build_settings().sound_fetch_test_port = sounds.port();
   const std::string ten = "/api/notif-sound/proxy?url=%20" + sounds.url("/ten.mp3") + "+";
 
   auto whole = call("GET", ten);
@@ -208,6 +216,56 @@ TEST_F(ApiHttpTest, YoutubeMediaFiles) {
   auto missing = call("GET", "/api/youtube/audio/nothing.m4a");
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(missing.body, R"({"error":"not-found"})");
+}
+
+TEST_F(ApiHttpTest, SoundProxyReachesNoLocalAddressAndSaysOneThingForEveryFailure) {
+  testing::FakeSoundServer allowed, local;
+  local.set("/a.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "local"});
+  allowed.set("/to-local", {302, {{"Location", local.url("/a.mp3")}}, ""});
+  build_settings().sound_fetch_test_port = allowed.port();
+  // A port where nothing listens: closed the same way a refused address is.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+  const std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/a.mp3";
+  for (const std::string& url : {local.url("/a.mp3"), allowed.url("/to-local"), closed,
+                                 std::string("http://[::1]:") + std::to_string(local.port()) + "/a.mp3",
+                                 std::string("http://0.0.0.0:") + std::to_string(local.port()) + "/a.mp3"}) {
+    auto r = call("GET", "/api/notif-sound/proxy?url=" + url);
+    EXPECT_EQ(r.status, 502) << url;
+    EXPECT_EQ(r.body, R"({"error":"sound-fetch-failed","ok":false})") << url;
+  }
+  ::close(probe);
+  EXPECT_TRUE(local.heads().empty());  // never reached, not even through the redirect
+  EXPECT_EQ(allowed.heads().size(), 1u);
+}
+
+TEST_F(ApiHttpTest, YoutubeMediaRoutesServeOnlyRegularFilesOfTheirFolder) {
+  const auto audio = dir.path / "cache/youtube/audio";
+  const auto thumbs = dir.path / "cache/youtube/thumbs";
+  write_file(audio / "real.mp3", "sound");
+  write_file(dir.path / "secret.mp3", "outside");
+  std::filesystem::create_symlink(dir.path / "secret.mp3", audio / "link-out.mp3");
+  std::filesystem::create_symlink(audio / "real.mp3", audio / "link-in.mp3");
+  std::filesystem::create_directories(thumbs);
+  std::filesystem::create_symlink(dir.path / "secret.mp3", thumbs / "link.jpg");
+  std::filesystem::create_directories(audio / "folder.mp3");
+  // Nobody ever writes to these: opening one for reading would wait forever.
+  ASSERT_EQ(::mkfifo((audio / "pipe.mp3").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((thumbs / "pipe.jpg").c_str(), 0600), 0);
+
+  EXPECT_EQ(call("GET", "/api/youtube/audio/real.mp3").body, "sound");
+  for (const char* target : {"/api/youtube/audio/link-out.mp3", "/api/youtube/audio/link-in.mp3",
+                             "/api/youtube/audio/pipe.mp3", "/api/youtube/audio/folder.mp3",
+                             "/api/youtube/thumb/link.jpg", "/api/youtube/thumb/pipe.jpg"}) {
+    auto r = call("GET", target);
+    EXPECT_EQ(r.status, 404) << target;
+    EXPECT_EQ(r.body, R"({"error":"not-found"})") << target;
+  }
 }
 
 TEST_F(ApiHttpTest, StaticOverlayAssetsServeOnlyMediaUnderTheAssets) {
