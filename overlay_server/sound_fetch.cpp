@@ -2,10 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <sys/socket.h>
+
 #include <mutex>
 #include <optional>
 
 #include "overlay_server/http_text.h"
+#include "overlay_server/public_address.h"
+#include "shell/platform/build_settings.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -51,6 +55,17 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
   if (colon != std::string_view::npos && iequals_ascii(trim_http_ws(line.substr(0, colon)), "content-type"))
     t.content_type = std::string(trim_http_ws(line.substr(colon + 1)));
   return size * n;
+}
+
+// Every connection of a fetch, to the first host and to each redirect's, is
+// opened here, with the address the connection will really use, so a name
+// that resolves differently the second time cannot slip past the check.
+curl_socket_t open_public_socket(void*, curlsocktype purpose, curl_sockaddr* a) {
+  const std::uint16_t test_port = build_settings().sound_fetch_test_port;
+  const bool allowed = is_public_address(&a->addr, a->addrlen) ||
+                       (test_port != 0 && is_loopback_port(&a->addr, a->addrlen, test_port));
+  if (purpose != CURLSOCKTYPE_IPCXN || !allowed) return CURL_SOCKET_BAD;
+  return ::socket(a->family, a->socktype | SOCK_CLOEXEC, a->protocol);
 }
 
 size_t on_body(char* data, size_t size, size_t n, void* user) {
@@ -106,6 +121,10 @@ std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string
   curl_easy_setopt(t.curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(t.curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(t.curl, CURLOPT_ERRORBUFFER, errbuf);
+  // Direct connections only: through a proxy the address check would judge
+  // the proxy instead of the sound host.
+  curl_easy_setopt(t.curl, CURLOPT_PROXY, "");
+  curl_easy_setopt(t.curl, CURLOPT_OPENSOCKETFUNCTION, open_public_socket);
   curl_easy_setopt(t.curl, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(t.curl, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(t.curl, CURLOPT_WRITEFUNCTION, on_body);
@@ -136,12 +155,14 @@ std::string sound_fetch_command_text(const SoundFetchError& e) {
 
 std::string sound_fetch_proxy_text(const SoundFetchError& e) {
   switch (e.kind) {
-    case SoundFetchError::Kind::Client: return e.client_text;
+    // One text for every way the exchange can fail, so that the answers
+    // tell a caller nothing about which hosts and ports exist.
+    case SoundFetchError::Kind::Client: return kSoundFetchFailed;
     case SoundFetchError::Kind::Status: return "sound-http-" + std::to_string(e.status);
     case SoundFetchError::Kind::NotAudio: return "sound-not-audio";
     case SoundFetchError::Kind::TooLarge: return "sound-too-large";
   }
-  return e.client_text;
+  return kSoundFetchFailed;
 }
 
 }  // namespace velmo

@@ -2,7 +2,9 @@
 // Fetching a notification sound by URL: GET with "User-Agent:
 // VelmoDesktop/0.1", 12 s for the whole exchange, at most 5 redirects and
 // only to http or https, a 2xx status, an audio content type and at most
-// 5 MiB of body. Shared by the play command and the local sound proxy, which
+// 5 MiB of body. Connections go only to public addresses, checked for each
+// connection as it is opened (first host and every redirect), never through
+// a proxy. Shared by the play command and the local sound proxy, which
 // word their failures differently.
 #include <cstdint>
 #include <expected>
@@ -14,6 +16,8 @@ namespace velmo {
 
 inline constexpr std::size_t kMaxNotifSoundBytes = 5 * 1024 * 1024;
 inline constexpr std::size_t kMaxNotifSoundUrlBytes = 1500;
+// The proxy's one text for a fetch that failed before an answer was judged.
+inline constexpr const char* kSoundFetchFailed = "sound-fetch-failed";
 
 struct FetchedSound {
   std::string content_type;
@@ -39,8 +43,9 @@ bool is_sound_content_type(const std::string& content_type);
 
 std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string& url);
 
-// Texts of the play command ("Sound HTTP gagal: 404", ...) and of the proxy
-// ("sound-http-404", ...).
+// Texts of the play command ("Sound HTTP gagal: 404", ..., the client's own
+// text) and of the proxy ("sound-http-404", ..., "sound-fetch-failed" for
+// every failure of the exchange itself).
 std::string sound_fetch_command_text(const SoundFetchError& error);
 std::string sound_fetch_proxy_text(const SoundFetchError& error);
 

@@ -20,6 +20,10 @@ struct BuildSettings {
   // The live service's web site: the host of profile addresses that a user
   // name may be pasted as, and the domain named in connection error texts.
   std::string live_web_domain = "tiktok.com";
+  // Tests only: the loopback port of their sound server stand-in, which the
+  // sound fetch may then reach although it never connects to loopback or
+  // private addresses otherwise. 0 (no exception) in the program.
+  std::uint16_t sound_fetch_test_port = 0;
 };
 
 BuildSettings& build_settings();

@@ -7,7 +7,12 @@
 #include <regex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include "overlay_server/notif_sound.h"
+#include "overlay_server/public_address.h"
+#include "shell/platform/build_settings.h"
 #include "tests/fakes/sounds/sound_server.h"
 #include "tests/support/test_state.h"
 
@@ -43,6 +48,7 @@ bool eventually(F f) {
 
 TEST(SoundFetch, AcceptsAudioAndRefusesTheRest) {
   FakeSoundServer server;
+  build_settings().sound_fetch_test_port = server.port();
   const std::string five_mib(kMaxNotifSoundBytes, 'a');
   struct Case {
     const char* path;
@@ -105,6 +111,45 @@ TEST(SoundFetch, UrlCheckTrimsAndNeedsHttpOrHttps) {
   EXPECT_EQ(client.error().kind, SoundFetchError::Kind::Client);
 }
 
+TEST(SoundFetch, OnlyPublicAddressesAreReached) {
+  const std::pair<const char*, bool> cases[] = {
+      {"93.184.216.34", true},     {"8.8.8.8", true},         {"172.32.0.1", true},     {"100.128.0.1", true},
+      {"127.0.0.1", false},        {"127.255.0.9", false},    {"0.0.0.0", false},       {"0.1.2.3", false},
+      {"10.1.2.3", false},         {"172.16.0.1", false},     {"172.31.255.255", false}, {"192.168.1.1", false},
+      {"100.64.0.1", false},       {"169.254.169.254", false}, {"224.0.0.1", false},     {"255.255.255.255", false},
+      {"2606:4700::1111", true},   {"::1", false},            {"::", false},            {"fc00::1", false},
+      {"fd12::1", false},          {"fe80::1", false},        {"fec0::1", false},       {"ff02::1", false},
+      {"::ffff:127.0.0.1", false}, {"::ffff:10.0.0.1", false}, {"::ffff:8.8.8.8", true}, {"64:ff9b::a00:1", false},
+  };
+  for (const auto& [text, want] : cases) {
+    sockaddr_storage ss{};
+    socklen_t len = 0;
+    if (std::string_view(text).find(':') == std::string_view::npos) {
+      auto* a = reinterpret_cast<sockaddr_in*>(&ss);
+      a->sin_family = AF_INET;
+      ASSERT_EQ(::inet_pton(AF_INET, text, &a->sin_addr), 1) << text;
+      len = sizeof(sockaddr_in);
+    } else {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
+      a->sin6_family = AF_INET6;
+      ASSERT_EQ(::inet_pton(AF_INET6, text, &a->sin6_addr), 1) << text;
+      len = sizeof(sockaddr_in6);
+    }
+    EXPECT_EQ(is_public_address(reinterpret_cast<sockaddr*>(&ss), len), want) << text;
+  }
+}
+
+TEST(SoundFetch, LoopbackIsRefusedWithoutTheTestPort) {
+  FakeSoundServer server;
+  server.set("/a.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "x"});
+  build_settings().sound_fetch_test_port = 0;
+  auto got = fetch_notif_sound(server.url("/a.mp3"));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().kind, SoundFetchError::Kind::Client);
+  EXPECT_EQ(sound_fetch_proxy_text(got.error()), "sound-fetch-failed");
+  EXPECT_TRUE(server.heads().empty());
+}
+
 TEST(SoundFetch, ExtensionFollowsTheContentType) {
   EXPECT_EQ(notif_sound_extension("audio/wav"), "wav");
   EXPECT_EQ(notif_sound_extension("audio/x-wav"), "wav");
@@ -117,6 +162,7 @@ TEST(SoundFetch, ExtensionFollowsTheContentType) {
 class PlayNotifSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    build_settings().sound_fetch_test_port = server.port();
     // The stand-in player records its arguments and a copy of the file it was given.
     write_player("#!/bin/sh\ncp \"$3\" '" + (dir.path / "played.bin").string() + "'\nprintf '%s\\n' \"$@\" > '" +
                  (dir.path / "args.tmp").string() + "'\nmv '" + (dir.path / "args.tmp").string() + "' '" +
@@ -186,6 +232,7 @@ TEST_F(PlayNotifSoundTest, WithoutAnyPlayerItSaysSoAndFetchesNothing) {
 
 TEST(SoundProxyFetch, AnswersTheProxyTexts) {
   FakeSoundServer server;
+  build_settings().sound_fetch_test_port = server.port();
   server.set("/a.wav", {200, {{"Content-Type", "audio/wav"}}, "RIFF"});
   auto ok = local_notif_sound_proxy_response(server.url("/a.wav"));
   ASSERT_TRUE(ok);
