@@ -1,21 +1,25 @@
 #include "overlay_server/server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
-#include <cerrno>
-#include <condition_variable>
-#include <deque>
+#include <algorithm>
+#include <array>
 #include <future>
-#include <mutex>
 #include <system_error>
 #include <thread>
-#include <tuple>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include "overlay_server/local_api.h"
 #include "overlay_server/page_serving.h"
@@ -25,17 +29,17 @@
 #include "overlay_server/request_reader.h"
 #include "overlay_server/runtime_clients.h"
 #include "overlay_server/server_status.h"
-#include "platform/build_settings.h"
 #include "overlay_server/local_server_state.h"
+#include "platform/build_settings.h"
 
 namespace velmo {
 
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
 struct OverlayServerContext {
-  OverlayServerContext(platform::App& a, OverlayServerConfig c) : app(a), config(std::move(c)) {}
-  ~OverlayServerContext() {
-    for (int fd : wake)
-      if (fd >= 0) ::close(fd);
-  }
+  OverlayServerContext(platform::App& a, OverlayServerConfig c)
+      : app(a), config(std::move(c)), workers(static_cast<std::size_t>(std::max(config.workers, 1))) {}
 
   platform::App& app;
   OverlayServerConfig config;
@@ -43,21 +47,16 @@ struct OverlayServerContext {
   std::atomic<std::int64_t> own_counter{0};
   std::atomic<std::int64_t>* active = &own_counter;  // the state's counter once registered
   LocalOrigins origins;
-  int wake[2] = {-1, -1};  // written to stop the accept loop
-  std::thread thread;      // only for a server that can be stopped
+  // The server thread runs `io`: the listener and every connection whose
+  // request is still being read. Only that thread touches `read_buffer`.
+  std::optional<asio::io_context> io{std::in_place, 1};
+  std::optional<tcp::acceptor> acceptor;
+  std::array<char, kReadChunk> read_buffer{};
+  // Complete requests are served here; routes may block.
+  asio::thread_pool workers;
+  std::thread thread;  // only for a server that can be stopped
   std::promise<std::optional<std::uint16_t>> listening;
   std::shared_future<std::optional<std::uint16_t>> listening_result = listening.get_future().share();
-  // Connection threads. Each serves one connection at a time, from its
-  // acceptance to its close; a thread that is done waits for the next one
-  // instead of ending, because a newly made thread is scheduled late on a
-  // busy machine while a waiting one is woken at once.
-  std::mutex m;
-  std::condition_variable work_cv;  // a connection queued, or stopping
-  std::condition_variable done_cv;  // a thread ended (stop waits for all)
-  std::deque<std::pair<int, sockaddr_in>> queue;
-  int idle = 0;     // waiting threads not yet promised a queued connection
-  int threads = 0;  // connection threads alive
-  bool stopping = false;
 };
 
 namespace {
@@ -65,13 +64,11 @@ namespace {
 using Ctx = std::shared_ptr<OverlayServerContext>;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
+using namespace asio::experimental::awaitable_operators;
+constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
 
-std::string os_error_text(int err) { return std::system_category().message(err); }
-
-std::string address_text(const sockaddr_in& a) {
-  char ip[INET_ADDRSTRLEN] = {};
-  if (!inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip)) return {};
-  return std::string(ip) + ":" + std::to_string(ntohs(a.sin_port));
+std::string endpoint_text(const tcp::endpoint& e) {
+  return e.address().to_string() + ":" + std::to_string(e.port());
 }
 
 // Half-closes, drops what the peer may still have sent (so the close does not
@@ -86,153 +83,141 @@ void close_connection(int fd) {
   ::close(fd);
 }
 
-void refuse_busy(int fd) {
-  const auto reply = json_http_response(503, "Service Unavailable", nlohmann::json{{"error", "overlay-server-busy"}});
+LocalHttpResponse refusal(std::uint16_t status, const char* reason, const char* code) {
+  return json_http_response(status, reason, nlohmann::json{{"error", code}, {"ok", false}});
+}
+
+// Answers a connection the server refuses from the server thread: the reply
+// is small and the socket fresh, so one write that does not wait suffices.
+void refuse(int fd, const LocalHttpResponse& reply) {
   write_local_http_response(fd, "GET", reply, {}, milliseconds(0));
   close_connection(fd);
 }
 
-std::optional<LocalHttpRequest> read_request(const OverlayServerConfig& config, int fd) {
-  RequestReader reader;
-  char buf[kReadChunk];
-  const auto deadline = steady_clock::now() + config.request_deadline;
-  while (true) {
-    const auto left = std::min(config.read_timeout,
-                               std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now()));
-    if (left.count() <= 0) return std::nullopt;
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return std::nullopt;
-    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    switch (reader.feed(std::string_view(buf, static_cast<std::size_t>(n)))) {
-      case RequestState::Complete: return reader.parse();
-      case RequestState::TooLarge: return std::nullopt;
-      case RequestState::NeedMore: break;
-    }
-  }
+void refuse_busy(int fd) {
+  refuse(fd, json_http_response(503, "Service Unavailable", nlohmann::json{{"error", "overlay-server-busy"}}));
 }
 
-LocalHttpResponse forbidden(const char* code) {
-  return json_http_response(403, "Forbidden", nlohmann::json{{"error", code}, {"ok", false}});
-}
+// Counts a connection as open from its acceptance until it is closed.
+struct OpenConnection {
+  Ctx ctx;
+  explicit OpenConnection(Ctx c) : ctx(std::move(c)) {}
+  OpenConnection(const OpenConnection&) = delete;
+  OpenConnection& operator=(const OpenConnection&) = delete;
+  ~OpenConnection() { ctx->active->fetch_sub(1); }
+};
 
-void handle_local_http_connection(OverlayServerContext& ctx, int fd, const sockaddr_in& peer) {
-  std::string peer_addr = address_text(peer), peer_ip = "unknown";
-  if (peer_addr.empty()) {
-    peer_addr = "unknown";
-  } else {
-    peer_ip = peer_addr.substr(0, peer_addr.rfind(':'));
-  }
+// A request whose head and body have arrived and passed the Host and Origin
+// checks, with what the runtime-client registry records of its connection.
+struct ReadRequest {
+  LocalHttpRequest request;
+  std::string allow_origin;
+  std::string peer_addr = "unknown";
+  std::string peer_ip = "unknown";
   std::string local_addr = "127.0.0.1:18991";
-  sockaddr_in local{};
-  socklen_t local_len = sizeof local;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0 && local.sin_family == AF_INET) {
-    if (auto text = address_text(local); !text.empty()) local_addr = std::move(text);
-  }
+};
 
-  const auto request = read_request(ctx.config, fd);
-  if (!request) return;
-  const auto send = [&](const LocalHttpResponse& reply, std::string_view allow_origin) {
-    write_local_http_response(fd, request->method, reply, allow_origin, ctx.config.send_timeout);
-  };
-
-  const auto host = request->headers.find("host");
-  if (host == request->headers.end() || !host_allowed(ctx.origins, host->second)) {
-    send(forbidden("forbidden-host"), {});
-    return;
+// Serves one complete request on a worker thread: records the caller, runs
+// the route table and the page fall-backs, and writes the reply.
+void handle_local_http_connection(OverlayServerContext& ctx, int fd, const ReadRequest& read) {
+  const auto& request = read.request;
+  record_runtime_client_request(ctx.app, request, read.peer_addr, read.peer_ip, read.local_addr);
+  auto reply = local_api_response(ctx.app, request);
+  // A path under "/api/" is never answered with a page.
+  if (!reply && request.path.starts_with("/api/")) reply = api_not_found_response();
+  if (!reply && request.method == "GET" && request.path.starts_with("/overlay/package/") &&
+      ctx.config.package_shell) {
+    reply = ctx.config.package_shell(ctx.app, request);
   }
-  std::string_view allow_origin;
-  if (const auto origin = request->headers.find("origin"); origin != request->headers.end()) {
-    if (!origin_allowed(ctx.origins, origin->second)) {
-      send(forbidden("forbidden-origin"), {});
-      return;
+  if (!reply) reply = embedded_page_response(ctx.config.pages ? *ctx.config.pages : embedded_pages(), request);
+  write_local_http_response(fd, request.method, *reply, read.allow_origin, ctx.config.send_timeout);
+}
+
+void serve_on_worker(const Ctx& ctx, int fd, std::shared_ptr<ReadRequest> read,
+                     std::shared_ptr<OpenConnection> open) {
+  asio::post(ctx->workers, [ctx, fd, read = std::move(read), open = std::move(open)] {
+    try {
+      handle_local_http_connection(*ctx, fd, *read);
+    } catch (...) {
+      // A failing route must not take the server down; the peer sees the
+      // connection close without a reply.
     }
+    close_connection(fd);
+  });
+}
+
+// The refusal for a head whose Host or Origin is not ours, or nothing.
+std::optional<LocalHttpResponse> check_caller(const OverlayServerContext& ctx, const LocalHttpRequest& head,
+                                              std::string& allow_origin) {
+  const auto host = head.headers.find("host");
+  if (host == head.headers.end() || !host_allowed(ctx.origins, host->second))
+    return refusal(403, "Forbidden", "forbidden-host");
+  if (const auto origin = head.headers.find("origin"); origin != head.headers.end()) {
+    if (!origin_allowed(ctx.origins, origin->second)) return refusal(403, "Forbidden", "forbidden-origin");
     allow_origin = origin->second;
   }
-
-  record_runtime_client_request(ctx.app, *request, peer_addr, peer_ip, local_addr);
-  auto reply = local_api_response(ctx.app, *request);
-  // A path under "/api/" is never answered with a page.
-  if (!reply && request->path.starts_with("/api/")) reply = api_not_found_response();
-  if (!reply && request->method == "GET" && request->path.starts_with("/overlay/package/") &&
-      ctx.config.package_shell) {
-    reply = ctx.config.package_shell(ctx.app, *request);
-  }
-  if (!reply) reply = embedded_page_response(ctx.config.pages ? *ctx.config.pages : embedded_pages(), *request);
-  send(*reply, allow_origin);
+  return std::nullopt;
 }
 
-void serve_one(OverlayServerContext& ctx, int fd, const sockaddr_in& peer) {
-  try {
-    handle_local_http_connection(ctx, fd, peer);
-  } catch (...) {
-    // A failing route must not take the server down; the peer sees the
-    // connection close without a reply.
+// Reads one request on the server thread, waiting for the socket without a
+// buffer of its own, and hands it to a worker once complete. Each read must
+// come within the read time-out and the whole request within its deadline;
+// a request cut short by either is answered 408.
+asio::awaitable<void> read_connection(Ctx ctx, tcp::socket socket) {
+  auto open = std::make_shared<OpenConnection>(ctx);
+  auto read = std::make_shared<ReadRequest>();
+  boost::system::error_code ec;
+  if (const auto peer = socket.remote_endpoint(ec); !ec && peer.address().is_v4()) {
+    read->peer_addr = endpoint_text(peer);
+    read->peer_ip = peer.address().to_string();
   }
-  close_connection(fd);
-}
+  if (const auto local = socket.local_endpoint(ec); !ec && local.address().is_v4())
+    read->local_addr = endpoint_text(local);
+  socket.non_blocking(true, ec);
 
-// A connection thread: serves its first connection, then each one handed to
-// it, until the server stops.
-void connection_thread(const Ctx& ctx, int fd, sockaddr_in peer) {
+  RequestReader reader;
+  bool checked = false;
+  asio::steady_timer timer(socket.get_executor());
+  const auto deadline = steady_clock::now() + ctx->config.request_deadline;
   while (true) {
-    serve_one(*ctx, fd, peer);
-    std::unique_lock lk(ctx->m);
-    ++ctx->idle;
-    // The place is given back only once this thread can take the next
-    // connection, so threads never outnumber the places.
-    ctx->active->fetch_sub(1);
-    ctx->work_cv.wait(lk, [&] { return !ctx->queue.empty() || ctx->stopping; });
-    if (ctx->queue.empty()) {
-      --ctx->idle;
-      --ctx->threads;
-      ctx->done_cv.notify_all();
-      return;
+    timer.expires_at(std::min(steady_clock::now() + ctx->config.read_timeout, deadline));
+    const auto woke = co_await (socket.async_wait(tcp::socket::wait_read, kNoThrow) || timer.async_wait(kNoThrow));
+    if (woke.index() == 1) {
+      // Time is up: a request that began is told so; a silent connection
+      // is just closed.
+      if (reader.started()) refuse(socket.release(ec), refusal(408, "Request Timeout", "request-timeout"));
+      co_return;
     }
-    std::tie(fd, peer) = ctx->queue.front();
-    ctx->queue.pop_front();
+    const std::size_t n = socket.read_some(asio::buffer(ctx->read_buffer), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again || ec == asio::error::interrupted) continue;
+    if (ec || n == 0) co_return;  // the peer left before the request was complete
+    const auto state = reader.feed(std::string_view(ctx->read_buffer.data(), n));
+    if (state == RequestState::BadRequest) {
+      refuse(socket.release(ec), refusal(400, "Bad Request", "bad-request"));
+      co_return;
+    }
+    if (state == RequestState::TooLarge) {
+      refuse(socket.release(ec), refusal(413, "Payload Too Large", "request-too-large"));
+      co_return;
+    }
+    if (!checked && reader.head()) {
+      checked = true;
+      if (auto refused = check_caller(*ctx, *reader.head(), read->allow_origin)) {
+        refuse(socket.release(ec), *refused);
+        co_return;
+      }
+    }
+    if (state == RequestState::Complete) {
+      read->request = std::move(*reader.take());
+      serve_on_worker(ctx, socket.release(ec), std::move(read), std::move(open));
+      co_return;
+    }
   }
 }
 
-void serve_accepted(const Ctx& ctx, int fd, const sockaddr_in& peer) {
-  if (ctx->active->fetch_add(1) + 1 > ctx->config.max_connections) {
-    ctx->active->fetch_sub(1);
-    refuse_busy(fd);
-    return;
-  }
-  {
-    std::lock_guard lk(ctx->m);
-    if (ctx->idle > 0) {
-      --ctx->idle;
-      ctx->queue.emplace_back(fd, peer);
-      ctx->work_cv.notify_one();
-      return;
-    }
-    ++ctx->threads;
-  }
-  try {
-    std::thread(connection_thread, ctx, fd, peer).detach();
-  } catch (const std::system_error&) {
-    {
-      std::lock_guard lk(ctx->m);
-      --ctx->threads;
-    }
-    ctx->active->fetch_sub(1);
-    refuse_busy(fd);
-  }
-}
-
-// Waits up to `ms` for the stop signal; true when it came.
-bool wait_for_stop(const OverlayServerContext& ctx, int ms) {
-  pollfd p{ctx.wake[0], POLLIN, 0};
-  return ::poll(&p, 1, ms) > 0;
-}
-
-void accept_loop(const Ctx& ctx, int lfd) {
-  pollfd fds[2] = {{lfd, POLLIN, 0}, {ctx->wake[0], POLLIN, 0}};
+asio::awaitable<void> accept_loop(Ctx ctx) {
+  auto& acceptor = *ctx->acceptor;
+  asio::steady_timer pause(acceptor.get_executor());
   // A failure is logged once per run of the same failure. Out of
   // descriptors the log itself cannot be opened, so its line waits until a
   // later attempt can write it.
@@ -241,74 +226,83 @@ void accept_loop(const Ctx& ctx, int lfd) {
     if (!unlogged.empty() && append_overlay_server_log(ctx->app, "incoming failed: " + unlogged)) unlogged.clear();
   };
   while (true) {
-    const int ready = ::poll(fds, 2, -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (fds[1].revents != 0) return;
-    while (true) {
-      sockaddr_in peer{};
-      socklen_t len = sizeof peer;
-      const int fd = ::accept4(lfd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-      if (fd >= 0) {
-        if (len != sizeof peer || peer.sin_family != AF_INET) peer = sockaddr_in{};
-        failing.clear();
-        flush_log();
-        serve_accepted(ctx, fd, peer);
-        continue;
-      }
-      const int err = errno;
-      if (err == EAGAIN || err == EWOULDBLOCK || err == EINTR) break;
+    auto [ec, socket] = co_await acceptor.async_accept(kNoThrow);
+    if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+    if (ec) {
       // A passing fault (out of descriptors, memory, an aborted handshake):
       // note it, give the system a moment and go on listening.
-      const std::string text = os_error_text(err);
+      const std::string text = ec.message();
       set_overlay_server_status(ctx->app, true, text);
       if (text != failing) failing = unlogged = text;
       flush_log();
-      if (wait_for_stop(*ctx, 100)) return;
+      pause.expires_after(milliseconds(100));
+      co_await pause.async_wait(kNoThrow);
       flush_log();
-      break;
+      continue;
     }
+    failing.clear();
+    flush_log();
+    if (ctx->active->fetch_add(1) + 1 > ctx->config.max_connections) {
+      ctx->active->fetch_sub(1);
+      boost::system::error_code ignored;
+      refuse_busy(socket.release(ignored));
+      continue;
+    }
+    asio::co_spawn(acceptor.get_executor(), read_connection(ctx, std::move(socket)), asio::detached);
   }
+}
+
+// Lets the process hold several thousand sockets (the usual soft limit is 1024).
+void raise_open_file_limit() {
+  rlimit lim{};
+  if (::getrlimit(RLIMIT_NOFILE, &lim) != 0) return;
+  const rlim_t want = std::min<rlim_t>(lim.rlim_max, 16384);
+  if (lim.rlim_cur >= want) return;
+  lim.rlim_cur = want;
+  ::setrlimit(RLIMIT_NOFILE, &lim);
 }
 
 void server_main(const Ctx& ctx) {
   auto& app = ctx->app;
   write_overlay_server_log(app, "starting overlay server");
-  const auto bind_failed = [&](int err) {
-    const std::string text = os_error_text(err);
+  const auto bind_failed = [&](const std::string& text) {
     write_overlay_server_log(app, "bind failed: " + text);
     set_overlay_server_status(app, false, text);
     ctx->listening.set_value(std::nullopt);
   };
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(ctx->config.port);
-  if (::inet_pton(AF_INET, ctx->config.host.c_str(), &addr.sin_addr) != 1) return bind_failed(EINVAL);
-  const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (lfd < 0) return bind_failed(errno);
-  const int one = 1;
-  ::setsockopt(lfd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(lfd, SOMAXCONN) != 0) {
-    const int err = errno;
-    ::close(lfd);
-    return bind_failed(err);
+  boost::system::error_code ec;
+  const auto address = asio::ip::make_address_v4(ctx->config.host, ec);
+  if (ec) return bind_failed(std::make_error_code(std::errc::invalid_argument).message());
+  auto& acceptor = ctx->acceptor.emplace(*ctx->io);
+  const tcp::endpoint endpoint(address, ctx->config.port);
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
+    return bind_failed(ec.message());
   }
-  sockaddr_in bound{};
-  socklen_t len = sizeof bound;
-  ::getsockname(lfd, reinterpret_cast<sockaddr*>(&bound), &len);
-  const std::uint16_t port = ntohs(bound.sin_port);
+  const std::uint16_t port = acceptor.local_endpoint(ec).port();
   ctx->origins = local_origins(port, ctx->config.overlay_host_name, ctx->config.window_page_origin);
   write_overlay_server_log(app, "listening on " + ctx->config.host + ":" + std::to_string(port));
   set_overlay_server_status(app, true, "");
   ctx->listening.set_value(port);
-  accept_loop(ctx, lfd);
-  ::close(lfd);
+  asio::co_spawn(*ctx->io, accept_loop(ctx), asio::detached);
+  ctx->io->run();
 }
 
 DResult<Ctx> make_context(platform::App& app, OverlayServerConfig config) {
-  auto ctx = std::make_shared<OverlayServerContext>(app, std::move(config));
+  Ctx ctx;
+  try {
+    ctx = std::make_shared<OverlayServerContext>(app, std::move(config));
+  } catch (const std::exception&) {
+    return fail("failed to spawn thread");
+  }
   ctx->state = app.state<LocalServerState>();
   if (ctx->state) ctx->active = &ctx->state->active_connections;
-  if (::pipe2(ctx->wake, O_CLOEXEC | O_NONBLOCK) != 0) return fail(DesktopError::io(os_error_text(errno)));
+  raise_open_file_limit();
   return ctx;
 }
 
@@ -348,13 +342,12 @@ std::optional<std::uint16_t> OverlayServerHandle::wait_listening() { return ctx_
 
 void OverlayServerHandle::stop() {
   if (!ctx_->thread.joinable()) return;
-  const char byte = 1;
-  [[maybe_unused]] const auto n = ::write(ctx_->wake[1], &byte, 1);
+  ctx_->io->stop();
   ctx_->thread.join();
-  std::unique_lock lk(ctx_->m);
-  ctx_->stopping = true;
-  ctx_->work_cv.notify_all();
-  ctx_->done_cv.wait(lk, [&] { return ctx_->threads == 0; });
+  // Connections still being read are closed with their coroutines.
+  ctx_->acceptor.reset();
+  ctx_->io.reset();
+  ctx_->workers.join();
 }
 
 DResult<std::unique_ptr<OverlayServerHandle>> run_overlay_server(platform::App& app, OverlayServerConfig config) {

@@ -1,10 +1,13 @@
 #pragma once
 // The local overlay server: a loopback HTTP/1.1 server that serves the
 // embedded pages, the JSON API under "/api/" and the overlay package pages to
-// OBS browser sources and the program's own pages. One thread accepts; each
-// connection gets a thread of its own that reads one request, answers it and
-// closes. At most 48 connections are served at once; the next one is told
-// 503 {"error":"overlay-server-busy"} at once.
+// OBS browser sources and the program's own pages. One thread accepts every
+// connection and reads request heads without blocking, so idle and slow
+// clients cost a socket and a few hundred bytes each, not a thread; Host and
+// Origin are checked as soon as the head is there. A complete request goes to
+// one of 48 worker threads, which runs its route, writes the reply and closes.
+// Past 4096 open connections the next one is told 503
+// {"error":"overlay-server-busy"} at once.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -28,7 +31,8 @@ struct OverlayServerConfig {
   std::chrono::milliseconds read_timeout{2000};       // each read of a request
   std::chrono::milliseconds request_deadline{10000};  // the whole request
   std::chrono::milliseconds send_timeout{10000};      // the whole reply
-  std::int64_t max_connections = 48;
+  std::int64_t max_connections = 4096;                // open at once, reading or being served
+  int workers = 48;                                   // requests served at once
   const EmbeddedPageTable* pages = nullptr;  // nullptr: the program's own table
   // The overlay package shell page for GET "/overlay/package/..."; nothing
   // when it does not handle the request.
@@ -39,14 +43,16 @@ struct OverlayServerConfig {
 OverlayServerConfig overlay_server_config();
 
 // Starts the server thread and returns at once; the server runs for the rest
-// of the process. Fails with "failed to spawn thread" only.
+// of the process. Fails with "failed to spawn thread" only. Raises the
+// process's soft limit of open files so that the connections fit.
 DResult<void> start_overlay_http_server(platform::App& app);
 DResult<void> start_overlay_http_server(platform::App& app, OverlayServerConfig config);
 
 struct OverlayServerContext;
 
 // A server that can be stopped again (tests and benchmarks). Stopping closes
-// the listener and waits for every connection thread to finish.
+// the listener and every connection still being read, and waits for the
+// requests being served to finish.
 class OverlayServerHandle {
  public:
   explicit OverlayServerHandle(std::shared_ptr<OverlayServerContext> ctx);

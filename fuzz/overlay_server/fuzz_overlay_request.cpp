@@ -34,14 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state = reader.feed(bytes.substr(fed, n));
     fed += n;
   }
+  // Reading in pieces ends where reading the same bytes at once ends.
+  velmo::RequestReader at_once;
+  check(at_once.feed(bytes.substr(0, fed)) == state);
   if (state != velmo::RequestState::Complete) return 0;
-  const auto request = reader.parse();
-  // Reading in pieces gives what parsing the bytes at once gives.
-  const auto whole = velmo::parse_local_http_request(bytes.substr(0, fed));
-  check(request.has_value() == whole.has_value());
-  if (!request) return 0;
+  const auto request = reader.take();
+  const auto whole = at_once.take();
+  check(request.has_value() && whole.has_value());
   check(request->method == whole->method && request->path == whole->path && request->body == whole->body &&
         request->headers == whole->headers);
+  check(request->body.size() <= velmo::kRequestSizeLimit);
   check(request->method == velmo::ascii_upper(request->method));
   for (const auto& [name, value] : request->headers) check(name == velmo::ascii_lower(name));
 

@@ -224,8 +224,9 @@ TEST_F(ServerTest, OriginMustBeOneOfOurOwn) {
   EXPECT_FALSE(no_origin.has_header("Access-Control-Allow-Origin"));
 }
 
-TEST_F(ServerTest, FortyNinthConnectionIsToldBusyUntilOneCloses) {
+TEST_F(ServerTest, ConnectionPastTheLimitIsToldBusyUntilOneCloses) {
   auto c = config();
+  c.max_connections = 48;
   c.read_timeout = 20s;  // the 48 idle connections hold their places
   c.request_deadline = 30s;
   start(c);
@@ -252,7 +253,94 @@ TEST_F(ServerTest, FortyNinthConnectionIsToldBusyUntilOneCloses) {
   EXPECT_TRUE(eventually([&] { return state->server.active_connections.load() == 0; }));
 }
 
-TEST_F(ServerTest, OversizeRequestsAreDroppedCompleteOnesServed) {
+TEST_F(ServerTest, IdleAndSlowClientsDoNotKeepOthersOut) {
+  auto c = config();
+  c.read_timeout = 20s;
+  c.request_deadline = 30s;
+  start(c);
+  // Far more connections than there are workers: some silent, some stuck in
+  // the middle of their head, some in the middle of their body.
+  std::vector<int> held;
+  for (int i = 0; i < 150; ++i) {
+    const int fd = testing::connect_loopback(port);
+    ASSERT_GE(fd, 0);
+    if (i % 3 == 1) testing::send_all(fd, "GET /overlays HTTP/1.1\r\nHo");
+    if (i % 3 == 2) testing::send_all(fd, "POST /overlays HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 9\r\n\r\nab");
+    held.push_back(fd);
+  }
+  ASSERT_TRUE(eventually([&] { return state->active_connections.load() == 150; }));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(round_trip(port, get_request("/overlays", port)).status, 200);
+  for (int fd : held) ::close(fd);
+  EXPECT_TRUE(eventually([&] { return state->active_connections.load() == 0; }));
+}
+
+TEST_F(ServerTest, HostAndOriginAreCheckedBeforeTheBodyIsRead) {
+  auto c = config();
+  c.read_timeout = 20s;  // no time-out can end these requests first
+  c.request_deadline = 30s;
+  start(c);
+  for (const std::string& header : {std::string("Host: evil.example"), "Host: " + host() + "\r\nOrigin: http://evil.example"}) {
+    const int fd = testing::connect_loopback(port);
+    ASSERT_GE(fd, 0);
+    testing::send_all(fd, "POST /api/state HTTP/1.1\r\n" + header + "\r\nContent-Length: 100000\r\n\r\nabc");
+    const auto reply = testing::parse_reply(testing::read_until_close(fd));
+    ::close(fd);
+    EXPECT_EQ(reply.status, 403) << header;
+  }
+}
+
+TEST_F(ServerTest, RefusedRequestsGetAStatusLineAndAJsonBody) {
+  auto c = config();
+  c.read_timeout = 200ms;
+  start(c);
+  const std::string h = "Host: " + host() + "\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"our Host after a foreign one", "GET /overlays HTTP/1.1\r\nHost: evil.example\r\n" + h + "\r\n", 400,
+       R"({"error":"bad-request","ok":false})"},
+      {"two origins", "GET /overlays HTTP/1.1\r\n" + h + "Origin: http://" + host() + "\r\nOrigin: http://x\r\n\r\n",
+       400, R"({"error":"bad-request","ok":false})"},
+      {"two lengths", "POST /overlays HTTP/1.1\r\n" + h + "Content-Length: 1\r\nContent-Length: 1\r\n\r\nx", 400,
+       R"({"error":"bad-request","ok":false})"},
+      {"length not a number", "POST /overlays HTTP/1.1\r\n" + h + "Content-Length: abc\r\n\r\n", 400,
+       R"({"error":"bad-request","ok":false})"},
+      {"negative length", "POST /overlays HTTP/1.1\r\n" + h + "Content-Length: -1\r\n\r\n", 400,
+       R"({"error":"bad-request","ok":false})"},
+      {"request line of one token", "GET\r\n" + h + "\r\n", 400, R"({"error":"bad-request","ok":false})"},
+      {"declared body too large", "POST /overlays HTTP/1.1\r\n" + h + "Content-Length: 3000000\r\n\r\n", 413,
+       R"({"error":"request-too-large","ok":false})"},
+      {"body shorter than declared", "POST /overlays HTTP/1.1\r\n" + h + "Content-Length: 10\r\n\r\nabc", 408,
+       R"({"error":"request-timeout","ok":false})"},
+      {"head not ended", "GET /overlays HTTP/1.1\r\n" + h, 408, R"({"error":"request-timeout","ok":false})"},
+  };
+  for (const auto& c : cases) {
+    const auto r = round_trip(port, c.request);
+    ASSERT_TRUE(r.replied) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.body, c.body) << c.what;
+    EXPECT_EQ(r.header("Content-Type"), "application/json; charset=utf-8") << c.what;
+  }
+  // A connection that never sends a byte is closed without a reply.
+  const auto silent = round_trip(port, "");
+  EXPECT_FALSE(silent.replied);
+}
+
+TEST_F(ServerTest, TheBodyIsExactlyContentLengthBytes) {
+  start();
+  // The state route answers what it stored: only the declared bytes.
+  const std::string body = R"({"a":1})";
+  const auto r = round_trip(port, "PUT /api/state?sid=x HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: " +
+                                      std::to_string(body.size()) + "\r\n\r\n" + body + "garbage");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, body);
+}
+
+TEST_F(ServerTest, OversizeRequestsAreRefusedCompleteOnesServed) {
   start();
   // Exactly 2 MiB in all, complete: served.
   const std::string head_start = "POST /overlays HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: ";
@@ -260,10 +348,10 @@ TEST_F(ServerTest, OversizeRequestsAreDroppedCompleteOnesServed) {
   const std::string request = head_start + std::to_string(body) + "\r\n\r\n" + std::string(body, 'b');
   ASSERT_EQ(request.size(), 2'097'152u);
   EXPECT_EQ(round_trip(port, request).status, 200);
-  // A head that never ends within 2 MiB: closed without a reply.
-  const auto dropped = round_trip(port, "GET /" + std::string(2'097'152 + 10, 'a'));
-  EXPECT_FALSE(dropped.replied);
-  EXPECT_EQ(dropped.raw, "");
+  // A head that never ends within 2 MiB: refused.
+  const auto refused = round_trip(port, "GET /" + std::string(2'097'152 + 10, 'a'));
+  EXPECT_EQ(refused.status, 413);
+  EXPECT_EQ(refused.body, R"({"error":"request-too-large","ok":false})");
 }
 
 TEST_F(ServerTest, TricklingClientIsCutAtTheRequestDeadline) {
@@ -287,20 +375,7 @@ TEST_F(ServerTest, TricklingClientIsCutAtTheRequestDeadline) {
   }
   ::close(fd);
   EXPECT_TRUE(closed);
-  EXPECT_EQ(received, "");
-}
-
-TEST_F(ServerTest, ShortBodyIsCutAtTheReadTimeOut) {
-  auto c = config();
-  c.read_timeout = 200ms;
-  start(c);
-  const auto r = round_trip(port, "POST /overlays HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 10\r\n\r\nabc");
-  EXPECT_FALSE(r.replied);
-}
-
-TEST_F(ServerTest, BadRequestLineClosesWithoutReply) {
-  start();
-  EXPECT_FALSE(round_trip(port, "GET\r\nHost: " + host() + "\r\n\r\n").replied);
+  EXPECT_TRUE(received.starts_with("HTTP/1.1 408 Request Timeout\r\n")) << received;
 }
 
 TEST_F(ServerTest, PollingPagesAreRecordedWithSecretsMasked) {
