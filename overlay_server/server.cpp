@@ -9,6 +9,7 @@
 #include <future>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -18,6 +19,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -47,11 +49,10 @@ struct OverlayServerContext {
   std::atomic<std::int64_t> own_counter{0};
   std::atomic<std::int64_t>* active = &own_counter;  // the state's counter once registered
   LocalOrigins origins;
-  // The server thread runs `io`: the listener and every connection whose
-  // request is still being read. Only that thread touches `read_buffer`.
-  std::optional<asio::io_context> io{std::in_place, 1};
+  // The server threads run `io`: the listener and every connection whose
+  // request is still being read, each connection on a strand of its own.
+  std::optional<asio::io_context> io{std::in_place};
   std::optional<tcp::acceptor> acceptor;
-  std::array<char, kReadChunk> read_buffer{};
   // Complete requests are served here; routes may block.
   asio::thread_pool workers;
   std::thread thread;  // only for a server that can be stopped
@@ -159,7 +160,24 @@ std::optional<LocalHttpResponse> check_caller(const OverlayServerContext& ctx, c
   return std::nullopt;
 }
 
-// Reads one request on the server thread, waiting for the socket without a
+enum class Arrival { Nothing, Closed, Bytes, FullBuffer };
+
+// Feeds what has arrived on the socket to the reader, through one buffer per
+// server thread so that a waiting connection holds none. Not a coroutine: the
+// buffer is never used across a suspension, when the connection may move to
+// another thread.
+Arrival read_arrived(tcp::socket& socket, RequestReader& reader) {
+  thread_local std::array<char, kReadChunk> buffer;
+  boost::system::error_code ec;
+  const std::size_t n = socket.read_some(asio::buffer(buffer), ec);
+  if (ec == asio::error::would_block || ec == asio::error::try_again || ec == asio::error::interrupted)
+    return Arrival::Nothing;
+  if (ec || n == 0) return Arrival::Closed;
+  reader.feed(std::string_view(buffer.data(), n));
+  return n == buffer.size() ? Arrival::FullBuffer : Arrival::Bytes;
+}
+
+// Reads one request on a server thread, waiting for the socket without a
 // buffer of its own, and hands it to a worker once complete. Each read must
 // come within the read time-out and the whole request within its deadline;
 // a request cut short by either is answered 408.
@@ -179,19 +197,26 @@ asio::awaitable<void> read_connection(Ctx ctx, tcp::socket socket) {
   bool checked = false;
   asio::steady_timer timer(socket.get_executor());
   const auto deadline = steady_clock::now() + ctx->config.request_deadline;
+  // A client usually sends its request with the connection, so the first
+  // read is tried before waiting for anything.
+  bool wait = false;
   while (true) {
-    timer.expires_at(std::min(steady_clock::now() + ctx->config.read_timeout, deadline));
-    const auto woke = co_await (socket.async_wait(tcp::socket::wait_read, kNoThrow) || timer.async_wait(kNoThrow));
-    if (woke.index() == 1) {
-      // Time is up: a request that began is told so; a silent connection
-      // is just closed.
-      if (reader.started()) refuse(socket.release(ec), refusal(408, "Request Timeout", "request-timeout"));
-      co_return;
+    if (wait) {
+      timer.expires_at(std::min(steady_clock::now() + ctx->config.read_timeout, deadline));
+      const auto woke =
+          co_await (socket.async_wait(tcp::socket::wait_read, kNoThrow) || timer.async_wait(kNoThrow));
+      if (woke.index() == 1) {
+        // Time is up: a request that began is told so; a silent connection
+        // is just closed.
+        if (reader.started()) refuse(socket.release(ec), refusal(408, "Request Timeout", "request-timeout"));
+        co_return;
+      }
     }
-    const std::size_t n = socket.read_some(asio::buffer(ctx->read_buffer), ec);
-    if (ec == asio::error::would_block || ec == asio::error::try_again || ec == asio::error::interrupted) continue;
-    if (ec || n == 0) co_return;  // the peer left before the request was complete
-    const auto state = reader.feed(std::string_view(ctx->read_buffer.data(), n));
+    const auto arrived = read_arrived(socket, reader);
+    wait = arrived != Arrival::FullBuffer;  // a full buffer may have more behind it
+    if (arrived == Arrival::Nothing) continue;
+    if (arrived == Arrival::Closed) co_return;  // the peer left before the request was complete
+    const auto state = reader.state();
     if (state == RequestState::BadRequest) {
       refuse(socket.release(ec), refusal(400, "Bad Request", "bad-request"));
       co_return;
@@ -226,7 +251,7 @@ asio::awaitable<void> accept_loop(Ctx ctx) {
     if (!unlogged.empty() && append_overlay_server_log(ctx->app, "incoming failed: " + unlogged)) unlogged.clear();
   };
   while (true) {
-    auto [ec, socket] = co_await acceptor.async_accept(kNoThrow);
+    auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(*ctx->io), kNoThrow);
     if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
     if (ec) {
       // A passing fault (out of descriptors, memory, an aborted handshake):
@@ -248,7 +273,8 @@ asio::awaitable<void> accept_loop(Ctx ctx) {
       refuse_busy(socket.release(ignored));
       continue;
     }
-    asio::co_spawn(acceptor.get_executor(), read_connection(ctx, std::move(socket)), asio::detached);
+    const auto strand = socket.get_executor();
+    asio::co_spawn(strand, read_connection(ctx, std::move(socket)), asio::detached);
   }
 }
 
@@ -290,7 +316,16 @@ void server_main(const Ctx& ctx) {
   set_overlay_server_status(app, true, "");
   ctx->listening.set_value(port);
   asio::co_spawn(*ctx->io, accept_loop(ctx), asio::detached);
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < ctx->config.io_threads; ++i) {
+    try {
+      helpers.emplace_back([ctx] { ctx->io->run(); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads read heads; the server still works
+    }
+  }
   ctx->io->run();
+  for (auto& t : helpers) t.join();
 }
 
 DResult<Ctx> make_context(platform::App& app, OverlayServerConfig config) {

@@ -1,8 +1,8 @@
 #pragma once
 // The local overlay server: a loopback HTTP/1.1 server that serves the
 // embedded pages, the JSON API under "/api/" and the overlay package pages to
-// OBS browser sources and the program's own pages. One thread accepts every
-// connection and reads request heads without blocking, so idle and slow
+// OBS browser sources and the program's own pages. A few threads accept every
+// connection and read request heads without blocking, so idle and slow
 // clients cost a socket and a few hundred bytes each, not a thread; Host and
 // Origin are checked as soon as the head is there. A complete request goes to
 // one of 48 worker threads, which runs its route, writes the reply and closes.
@@ -33,6 +33,7 @@ struct OverlayServerConfig {
   std::chrono::milliseconds send_timeout{10000};      // the whole reply
   std::int64_t max_connections = 4096;                // open at once, reading or being served
   int workers = 48;                                   // requests served at once
+  int io_threads = 4;                                 // threads that accept and read heads
   const EmbeddedPageTable* pages = nullptr;  // nullptr: the program's own table
   // The overlay package shell page for GET "/overlay/package/..."; nothing
   // when it does not handle the request.
