@@ -9,7 +9,7 @@
 
 #include "overlay_server/http_text.h"
 #include "overlay_server/public_address.h"
-#include "shell/platform/build_settings.h"
+#include "platform/build_settings.h"
 #include "store/text.h"
 
 namespace velmo {

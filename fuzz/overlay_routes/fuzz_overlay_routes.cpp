@@ -14,11 +14,14 @@
 #include <memory>
 #include <string_view>
 
+#include "game_dock/game_dock_state.h"
+#include "live/live_state.h"
 #include "overlay_server/local_api.h"
+#include "overlay_server/local_server_state.h"
 #include "overlay_server/reply_writer.h"
 #include "overlay_server/request_reader.h"
 #include "store/db.h"
-#include "store/desktop_state.h"
+#include "store/store_state.h"
 
 namespace {
 
@@ -43,8 +46,10 @@ Program& program() {
     velmo::Cipher cipher;
     RAND_bytes(cipher.key.data(), static_cast<int>(cipher.key.size()));
     prog->app = std::make_unique<velmo::platform::App>(velmo::system_clock(), 2);
-    prog->app->manage(std::make_shared<velmo::DesktopState>(std::move(*db), prog->dir, cipher,
-                                                            velmo::TikTokNativeState{}, velmo::YouTubeNativeState{}));
+    prog->app->manage(std::make_shared<velmo::StoreState>(std::move(*db), prog->dir, cipher));
+    prog->app->manage(std::make_shared<velmo::LocalServerState>());
+    prog->app->manage(std::make_shared<velmo::LiveState>(velmo::TikTokNativeState{}));
+    prog->app->manage(std::make_shared<velmo::GameDockState>());
     check(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, prog->pipe) == 0);
     return prog;
   }();

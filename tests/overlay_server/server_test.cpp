@@ -268,10 +268,10 @@ TEST_F(ServerTest, IdleAndSlowClientsDoNotKeepOthersOut) {
     if (i % 3 == 2) testing::send_all(fd, "POST /overlays HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 9\r\n\r\nab");
     held.push_back(fd);
   }
-  ASSERT_TRUE(eventually([&] { return state->active_connections.load() == 150; }));
+  ASSERT_TRUE(eventually([&] { return state->server.active_connections.load() == 150; }));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(round_trip(port, get_request("/overlays", port)).status, 200);
   for (int fd : held) ::close(fd);
-  EXPECT_TRUE(eventually([&] { return state->active_connections.load() == 0; }));
+  EXPECT_TRUE(eventually([&] { return state->server.active_connections.load() == 0; }));
 }
 
 TEST_F(ServerTest, HostAndOriginAreCheckedBeforeTheBodyIsRead) {

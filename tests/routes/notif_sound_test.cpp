@@ -12,7 +12,7 @@
 
 #include "overlay_server/notif_sound.h"
 #include "overlay_server/public_address.h"
-#include "shell/platform/build_settings.h"
+#include "platform/build_settings.h"
 #include "tests/fakes/sounds/sound_server.h"
 #include "tests/support/test_state.h"
 
