@@ -3,9 +3,9 @@
 // The chat overlay of "/overlay/chat": the scrolling chat list, or the
 // featured chat for the overlay "chat-highlight". It follows the live feed
 // with the cursor rule and draws through ChatOverlayVisual.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { chatEventsParam, filterChatEntries, type ChatRuntimeEntry } from "@/lib/chat/chat-entries";
-import { getChatFlow, visibleChatCount } from "@/lib/chat/chat-flow";
+import { visibleChatCount } from "@/lib/chat/chat-flow";
 import { applyChatListBatch, idleExitTiming, overflowExitTiming, type ExitCopyTiming } from "@/lib/chat/chat-list";
 import { FeaturedChat } from "@/lib/chat/featured-chat";
 import type { FeedCursor } from "@/lib/feed/feed-cursor";
@@ -13,12 +13,11 @@ import { startFeedPoller } from "@/lib/feed/feed-poller";
 import type { ChatOverlaySettings } from "@/lib/state/document";
 import { fillTemplate, type TemplateEntry } from "@/lib/themes/fill-template";
 import { getThemeForOverlay } from "@/lib/themes/theme-for-overlay";
-import { playChatEnterAnimation } from "./chat-enter-animation";
 import { ChatOverlayVisual, type ChatExitCopy, type DrawnChatEntry } from "./chat-overlay-visual";
+import { useChatItemMotion } from "./use-chat-item-motion";
 import { useOverlayDocument } from "./use-overlay-document";
 
 const pollPeriodMs = 700;
-const moveEasing = "cubic-bezier(.2, .8, .2, 1)";
 
 type Rect = { left: number; top: number; width: number; height: number };
 
@@ -36,8 +35,6 @@ export function OverlayRuntime({ overlay }: { overlay: ChatOverlaySettings }) {
   const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
   const idleTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const exitKey = useRef(0);
-  const previous = useRef<{ rects: Map<string, DOMRect>; html: Map<string, string> }>({ rects: new Map(), html: new Map() });
-  const animations = useRef<Animation[]>([]);
 
   const commitList = useCallback((next: ChatRuntimeEntry[]) => {
     listRef.current = next;
@@ -106,7 +103,6 @@ export function OverlayRuntime({ overlay }: { overlay: ChatOverlaySettings }) {
     for (const handle of timers.current) clearTimeout(handle);
     timers.current.clear();
     if (idleTimer.current) clearTimeout(idleTimer.current);
-    previous.current = { rects: new Map(), html: new Map() };
     commitList([]);
     setExitCopies([]);
   }, [commitList]);
@@ -147,7 +143,6 @@ export function OverlayRuntime({ overlay }: { overlay: ChatOverlaySettings }) {
     () => () => {
       for (const handle of timers.current) clearTimeout(handle);
       if (idleTimer.current) clearTimeout(idleTimer.current);
-      for (const animation of animations.current) animation.cancel();
     },
     [],
   );
@@ -157,57 +152,7 @@ export function OverlayRuntime({ overlay }: { overlay: ChatOverlaySettings }) {
     [list, html],
   );
 
-  // Moves entries that changed place, pulses merged counts and plays the enter animation of new ones.
-  useLayoutEffect(() => {
-    for (const animation of animations.current) animation.cancel();
-    animations.current = [];
-    const before = previous.current;
-    const enterOffset = getChatFlow(overlay).enterOffset;
-    const hadEntries = before.rects.size > 0;
-    let fresh = 0;
-    const rects = new Map<string, DOMRect>();
-    const htmls = new Map<string, string>();
-    messages.forEach((entry, a) => {
-      const element = itemRefs.current.get(entry.id);
-      if (!element) return;
-      element.style.position = "relative";
-      element.style.zIndex = String(messages.length - a);
-      if (entry.lifecycle === "active") {
-        element.style.transform = "";
-        element.style.opacity = "1";
-      }
-      const rect = element.getBoundingClientRect();
-      const old = before.rects.get(entry.id);
-      if (old && typeof element.animate === "function") {
-        const dx = old.left - rect.left;
-        const dy = old.top - rect.top;
-        if (Math.abs(dx) > 0.5 || Math.abs(dy) > 0.5) {
-          animations.current.push(
-            element.animate([{ transform: `translate(${dx}px, ${dy}px)` }, { transform: "translate(0, 0)" }], {
-              duration: 440,
-              easing: moveEasing,
-              fill: "both",
-            }),
-          );
-        } else if (before.html.get(entry.id) !== entry.html || pulseId === entry.id) {
-          animations.current.push(
-            element.animate([{ transform: "scale(1)" }, { transform: "scale(1.06)" }, { transform: "scale(1)" }], {
-              duration: 260,
-              easing: moveEasing,
-            }),
-          );
-        }
-      } else if (!old && entry.lifecycle === "active") {
-        const delay = (hadEntries ? 140 : 0) + 45 * fresh;
-        fresh += 1;
-        const animation = playChatEnterAnimation(element, overlay, enterOffset, delay);
-        if (animation) animations.current.push(animation);
-      }
-      rects.set(entry.id, rect);
-      htmls.set(entry.id, entry.html);
-    });
-    previous.current = { rects, html: htmls };
-  }, [messages, overlay, pulseId]);
+  useChatItemMotion(messages, overlay, itemRefs, pulseId);
 
   return (
     <ChatOverlayVisual

@@ -1,0 +1,34 @@
+"use client";
+
+// The welcome alert's look with sample joins: three joins per batch, sent to
+// the welcome renderer in demo mode through the window event
+// "velmo-demo-joins". The welcome renderer itself is not built yet, so the
+// shell stays empty until it is.
+import { useEffect, useRef } from "react";
+import { joinPreviewPeriod, previewJoins } from "@/lib/chat/preview-samples";
+import type { AppStateDocument } from "@/lib/state/document";
+import { cn } from "@/lib/utils";
+
+export const demoJoinsEvent = "velmo-demo-joins";
+
+export function JoinPreview({ overlay, className }: { overlay: AppStateDocument["joinOverlay"]; className?: string }) {
+  const batch = useRef(0);
+  const restart = JSON.stringify([overlay.templateId, overlay.animation, overlay.visibleFields, overlay.statusText]);
+  useEffect(() => {
+    const send = () => {
+      window.dispatchEvent(new CustomEvent(demoJoinsEvent, { detail: previewJoins(batch.current, Date.now()) }));
+      batch.current += 1;
+    };
+    let repeat: ReturnType<typeof setInterval> | undefined;
+    const first = setTimeout(() => {
+      send();
+      repeat = setInterval(send, joinPreviewPeriod(overlay.animation));
+    }, 240);
+    return () => {
+      clearTimeout(first);
+      clearInterval(repeat);
+    };
+    // The timers restart when the look or the status text changes; the batch number goes on.
+  }, [restart, overlay.animation]);
+  return <div className={cn("join-preview-shell", className)} data-template={overlay.templateId} />;
+}

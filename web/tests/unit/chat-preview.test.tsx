@@ -1,0 +1,62 @@
+import { act, render } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ChatPreview } from "@/components/previews/chat-preview";
+import { JoinPreview, demoJoinsEvent } from "@/components/previews/join-preview";
+import { joinPreviewPeriod, livePreviewId, previewEntry, previewFitScale, previewJoins, previewSampleComments, previewVisibleCount } from "@/lib/chat/preview-samples";
+import { defaultChatOverlays, defaultState } from "@/lib/state/document";
+
+afterEach(() => vi.useRealTimers());
+
+describe("preview samples", () => {
+  it("builds preview entries with their event icon", () => {
+    expect(previewSampleComments.map((s) => previewEntry(s, "x").eventIcon).slice(0, 6)).toEqual(["like", "gift", "+", "share", "chat", "chat"]);
+    expect(previewEntry(previewSampleComments[0], "live-0-0")).toMatchObject({ name: "@rina", badgePreview: true, badgeImageUrl: "" });
+  });
+
+  it.each([
+    [40, 15],
+    ["abc", 1],
+    [0, 1],
+    [3.4, 3],
+  ])("shows %j as %i visible items", (max, visible) => {
+    expect(previewVisibleCount(max)).toBe(visible);
+  });
+
+  it("numbers additions and join batches, and picks the batch period", () => {
+    expect(livePreviewId(12)).toBe("live-12-1");
+    expect(previewJoins(2, 5).map((j) => [j.seq, j.id, j.badgeLevelUser])).toEqual([
+      [20, "demo-join-2-0", 18],
+      [21, "demo-join-2-1", 0],
+      [22, "demo-join-2-2", 0],
+    ]);
+    expect([joinPreviewPeriod("confetti-multi"), joinPreviewPeriod("slide-up"), joinPreviewPeriod("rain-effect")]).toEqual([1800, 5600, 1800]);
+    expect([previewFitScale(360, 200), previewFitScale(360, 720), previewFitScale(360, 5000)]).toEqual([1, 0.5, 0.3]);
+  });
+});
+
+describe("previews", () => {
+  it("adds live chat items up to the visible count", async () => {
+    vi.useFakeTimers();
+    const overlay = { ...defaultChatOverlays[0], maxMessages: 3 };
+    const { container } = render(<ChatPreview overlay={overlay} />);
+    await act(() => vi.advanceTimersByTimeAsync(10_000));
+    expect(container.querySelectorAll(".runtime-item").length).toBe(3);
+  });
+
+  it("shows the fallback text in the featured mode when the template fills to nothing", () => {
+    const overlay = { ...defaultChatOverlays[1], useCustomTheme: true, customHtml: "   ", customCss: "" };
+    const { container } = render(<ChatPreview overlay={overlay} />);
+    expect(container.querySelector(".velmo-preview-fallback")?.textContent).toBe("Contoh tampilan belum siap");
+  });
+
+  it("sends sample joins 240 ms after mount and then every period", async () => {
+    vi.useFakeTimers();
+    const batches: unknown[] = [];
+    const heard = (event: Event) => batches.push((event as CustomEvent).detail);
+    window.addEventListener(demoJoinsEvent, heard);
+    render(<JoinPreview overlay={{ ...defaultState.joinOverlay, animation: "confetti-multi" }} />);
+    await act(() => vi.advanceTimersByTimeAsync(240 + 1800 * 2));
+    window.removeEventListener(demoJoinsEvent, heard);
+    expect(batches).toHaveLength(3);
+  });
+});
