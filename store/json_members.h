@@ -38,4 +38,13 @@ inline std::optional<std::int64_t> json_member_i64(const nlohmann::json& object,
   return json_i64(*it);
 }
 
+// The member `name` of an object when it is a JSON number of any kind, as a
+// 64-bit floating-point value; nothing when absent or of another kind.
+inline std::optional<double> json_member_number(const nlohmann::json& object, const char* name) {
+  if (!object.is_object()) return std::nullopt;
+  const auto it = object.find(name);
+  if (it == object.end() || !it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+
 }  // namespace velmo

@@ -1,0 +1,17 @@
+#pragma once
+// Writing a file whole, the way every file the program leaves for people or
+// pages is written: created or emptied in place, never through a link.
+#include <filesystem>
+#include <string_view>
+
+#include <sys/types.h>
+
+#include "store/desktop_error.h"
+
+namespace velmo {
+
+// Writes `bytes` as the whole content of `path`, replacing what it held; a new
+// file gets `mode` (less the umask). A link at the path is refused (Io).
+DResult<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes, mode_t mode);
+
+}  // namespace velmo
