@@ -56,7 +56,8 @@ void add_local_api_route(platform::App& app, std::string method, std::string pat
 std::optional<LocalHttpResponse> local_api_table_response(platform::App& app, const LocalHttpRequest& request) {
   if (!is_routed_method(request.method)) return std::nullopt;
   bool matched = false;
-  for (auto rows : {store_api_rows(), live_api_rows(), overlay_api_rows(), router_own_api_rows()}) {
+  for (auto rows :
+       {store_api_rows(), live_api_rows(), overlay_api_rows(), game_dock_api_rows(), router_own_api_rows()}) {
     auto reply = find_row(rows, matched, app, request);
     if (matched) return reply;
   }

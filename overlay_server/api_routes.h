@@ -26,6 +26,7 @@ struct LocalApiRow {
 std::span<const LocalApiRow> store_api_rows();
 std::span<const LocalApiRow> live_api_rows();
 std::span<const LocalApiRow> overlay_api_rows();
+std::span<const LocalApiRow> game_dock_api_rows();
 std::span<const LocalApiRow> router_own_api_rows();
 // The GET prefix routes: YouTube audio and thumbnails, static overlay assets.
 std::optional<LocalHttpResponse> router_media_response(platform::App& app, const LocalHttpRequest& request);

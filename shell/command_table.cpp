@@ -1,10 +1,12 @@
 // The command table: every command a page may call, its arguments by key and
 // kind, where it runs, and its body. Wiring a body is a change of its line.
+#include "platform/paths.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/dispatcher.h"
 #include "shell/external_url.h"
 #include "shell/settings_status.h"
 #include "game_dock/app_state.h"
+#include "game_dock/dock_window.h"
 #include "store/preferences.h"
 #include "live/feed_clear_highlight.h"
 #include "live/feed_queries.h"
@@ -28,6 +30,14 @@ Outcome ready(App& app) {
 Outcome heartbeat(App& app) {
   notify_dashboard_heartbeat(app);
   return Answer(nullptr);
+}
+
+// The dock window; a failed build leaves its text beside the executable or
+// in the data folder.
+Outcome open_dock(App& app) {
+  DockErrorLogFolders folders{platform::executable_dir(), std::nullopt};
+  if (auto store = app.state<StoreState>()) folders.data_dir = store->data_dir;
+  return answer(open_dock_control(app, folders));
 }
 
 Outcome open_url(App& app, std::string url) {
@@ -110,7 +120,7 @@ CommandTable build() {
                    },
                    Text{"src"}, Number{"volume"}),
       // Dock.
-      sync_command("open_dock_control", not_available("open_dock_control")),
+      sync_command("open_dock_control", open_dock),
       // Cloud.
       task_command("check_app_update", not_available("check_app_update"), OptText{"currentVersion"},
                    OptText{"platform"}, OptText{"arch"}),

@@ -20,7 +20,9 @@ namespace velmo {
 
 class ApiHttpTest : public ::testing::Test {
  protected:
-  ApiHttpTest() : app(system_clock(), 2), state(testing::make_test_state(dir.path)) {
+  ApiHttpTest() : ApiHttpTest(system_clock()) {}
+  // The routes read `clock` as the application's clock.
+  explicit ApiHttpTest(Clock& clock) : app(clock, 2), state(testing::make_test_state(dir.path)) {
     for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
       ::unsetenv(v);
     register_desktop_state(app, state);

@@ -274,6 +274,25 @@ TEST_F(DispatcherTest, WiredBodiesAnswerThroughTheTable) {
   EXPECT_TRUE(catalog->text.starts_with(R"({"last_checked_at":0,)")) << catalog->text;
 }
 
+TEST_F(DispatcherTest, OpenDockControlShowsTheConfiguredDockWindow) {
+  ASSERT_TRUE(app->minimize("dock-control"));
+  app->clear_journal();
+  auto opened = call("open_dock_control", Json::object());
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_TRUE(opened->ok) << opened->text;
+  EXPECT_EQ(opened->text, "null");
+  std::vector<std::string> ops_seen;
+  for (const auto& r : app->journal()) ops_seen.push_back(r.op + " " + r.label);
+  EXPECT_EQ(ops_seen, (std::vector<std::string>{"show dock-control", "unminimize dock-control",
+                                                 "focus dock-control", "eval dock-control"}));
+
+  app->fail_next("show", "dock-control", "window is gone");
+  auto failed = call("open_dock_control", Json::object());
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_FALSE(failed->ok);
+  EXPECT_EQ(failed->body, Json("window is gone"));
+}
+
 TEST_F(DispatcherTest, AppStateArgumentsReachTheBodyAsGiven) {
   auto saved = call("save_app_state", Json{{"sessionId", "s1"}, {"stateValue", {{"a", 1}}}});
   ASSERT_TRUE(saved.has_value());

@@ -1,0 +1,63 @@
+#include "game_dock/dock_window.h"
+
+#include <system_error>
+
+#include "store/whole_file.h"
+
+namespace velmo {
+namespace {
+
+platform::WindowSpec dock_window_spec() {
+  platform::WindowSpec spec;
+  spec.label = kDockWindowLabel;
+  spec.url = "dock-dialog.html";
+  spec.title = "VELMO Dock Control";
+  spec.width = 660;
+  spec.height = 760;
+  spec.min_width = 520;
+  spec.min_height = 620;
+  // Built to be opened: shown at once (the record's default is the hidden
+  // start of a declared window).
+  spec.visible = true;
+  return spec;
+}
+
+// A step of the shell: its error text becomes the command's failure.
+DResult<void> shell_step(const platform::Result<void>& step) {
+  if (!step) return fail(step.error());
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> write_dock_error_log(const DockErrorLogFolders& folders, std::string_view text) {
+  if (folders.executable_dir) {
+    const auto beside = *folders.executable_dir / kDockErrorLogName;
+    if (write_whole_file(beside, text, 0644)) return beside;
+  }
+  if (folders.data_dir) {
+    const auto logs = *folders.data_dir / "logs";
+    std::error_code ec;
+    std::filesystem::create_directories(logs, ec);
+    const auto in_logs = logs / kDockErrorLogName;
+    if (!ec && write_whole_file(in_logs, text, 0644)) return in_logs;
+  }
+  return std::nullopt;
+}
+
+DResult<void> open_dock_control(platform::App& app, const DockErrorLogFolders& log_folders) {
+  if (app.has_window(kDockWindowLabel)) {
+    // Each step only after the one before it succeeded.
+    if (auto r = app.show(kDockWindowLabel); !r) return shell_step(r);
+    if (auto r = app.unminimize(kDockWindowLabel); !r) return shell_step(r);
+    if (auto r = app.set_focus(kDockWindowLabel); !r) return shell_step(r);
+    return shell_step(app.eval(kDockWindowLabel, kOpenDockScript));
+  }
+  if (auto built = app.create_window(dock_window_spec()); !built) {
+    (void)write_dock_error_log(log_folders, built.error());
+    return fail(built.error());
+  }
+  return shell_step(app.eval(kDockWindowLabel, kOpenDockScript));
+}
+
+}  // namespace velmo
