@@ -1,15 +1,12 @@
 #include "overlay_server/asset_upload.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include "overlay_server/safe_file_name.h"
 #include "overlay_server/http_text.h"
 #include "store/text.h"
+#include "store/whole_file.h"
 
 namespace velmo {
 namespace {
@@ -25,8 +22,6 @@ int base64_value(unsigned char c) {
   if (c == '/') return 63;
   return -1;
 }
-
-DesktopError io_error(int err) { return DesktopError::io(std::error_code(err, std::generic_category())); }
 
 DResult<std::string> required_text(const nlohmann::json& value, const char* name) {
   if (!value.is_string()) return fail(std::string("invalid type for `") + name + "`: expected a string");
@@ -147,20 +142,8 @@ DResult<UploadAssetOutput> upload_asset(StoreState& store, const UploadAssetInpu
   // The segments are clean, but a folder on the way could be a link elsewhere.
   if (!lies_under(target, assets)) return fail("Lokasi file upload tidak valid.");
 
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(io_error(errno));
-  std::size_t done = 0;
-  while (done < bytes->size()) {
-    const ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return fail(io_error(err));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return fail(io_error(errno));
+  const std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (auto w = write_whole_file(target, content, 0666); !w) return fail(w.error());
 
   return UploadAssetOutput{file_name, utf8_lossy(target.string()), "asset://local/" + clean_name};
 }

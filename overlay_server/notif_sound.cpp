@@ -1,12 +1,11 @@
 #include "overlay_server/notif_sound.h"
 
-#include <fcntl.h>
 #include <openssl/rand.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <thread>
+
+#include "store/whole_file.h"
 
 namespace velmo {
 namespace {
@@ -21,25 +20,6 @@ std::string hex8_random() {
     out += digits[b & 0x0F];
   }
   return out;
-}
-
-// Writes the whole buffer to a new file; never follows a link at the path.
-DResult<void> write_new_file(const std::filesystem::path& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(DesktopError::io(std::error_code(errno, std::generic_category())));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return fail(DesktopError::io(std::error_code(err, std::generic_category())));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return fail(DesktopError::io(std::error_code(errno, std::generic_category())));
-  return {};
 }
 
 }  // namespace
@@ -68,7 +48,7 @@ DResult<nlohmann::json> play_notif_sound(StoreState& store, const std::string& s
   if (ec) return fail(DesktopError::io(ec));
   const std::filesystem::path file = dir / ("notif-" + std::to_string(now_ms(clock)) + "-" + hex8_random() + "." +
                                             notif_sound_extension(sound->content_type));
-  if (auto w = write_new_file(file, sound->body); !w) return fail(w.error());
+  if (auto w = write_whole_file(file, sound->body, 0644); !w) return fail(w.error());
 
   if (!(volume >= 0.0)) volume = 0.0;  // NaN plays silent rather than loud
   if (volume > 1.0) volume = 1.0;
