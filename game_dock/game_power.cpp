@@ -114,9 +114,9 @@ DResult<json> control_game_native(GameSessions& games, Clock& clock, const json&
   json* state = find_game_session(**lock, id);
   json settings;
   if (body.is_object() && body.contains("overlay")) {
-    settings = body["overlay"];
+    settings = body.at("overlay");
   } else if (state && state->contains("overlay")) {
-    settings = (*state)["overlay"];
+    settings = state->at("overlay");
   } else {
     settings = default_game_overlay();
   }
