@@ -21,19 +21,19 @@ inline constexpr const char* kDockAudioLockFailed = "Dock audio lease lock faile
 inline constexpr std::size_t kMaxGameSessions = 256;
 
 struct GameSession {
-  nlohmann::json state;  // the session's state document
+  nlohmann::json state;         // the session's state document
   std::uint64_t last_used = 0;  // the use counter's value at the last request
 };
 
 struct GameInteractiveNativeState {
   std::map<std::string, GameSession> sessions;  // by game session id
-  std::uint64_t uses = 0;  // counts requests, orders the sessions by idleness
+  std::uint64_t uses = 0;                       // counts requests, orders the sessions by idleness
 };
 
 // One page's claim on playing the dock's alert sounds.
 struct DockAudioLease {
-  std::string client_id;    // trimmed, at most 96 code points
-  std::string client_type;  // "dialog", "main" or "url"
+  std::string client_id;        // trimmed, at most 96 code points
+  std::string client_type;      // "dialog", "main" or "url"
   std::int64_t last_seen = 0;   // ms of the latest claim
   std::int64_t first_seen = 0;  // ms of the claim that created the lease
 };

@@ -123,8 +123,8 @@ DResult<json> control_game_native(GameSessions& games, Clock& clock, const json&
   const std::int64_t old_seq = state ? json_member_i64(*state, "seq").value_or(0) : 0;
 
   if (action == "reset") {
-    return put_game_session(**lock, id, default_game_state(id, std::move(settings), saturating_add(old_seq, 1),
-                                                           now_ms(clock)));
+    return put_game_session(**lock, id,
+                            default_game_state(id, std::move(settings), saturating_add(old_seq, 1), now_ms(clock)));
   }
   if (!state) state = &put_game_session(**lock, id, default_game_state(id, settings, 0, now_ms(clock)));
   const std::int64_t now = now_ms(clock);

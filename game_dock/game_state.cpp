@@ -71,9 +71,7 @@ json default_game_state(const std::string& session_id, json settings, std::int64
               {"processedMessageSeqs", json::array()}};
 }
 
-void increment_game_seq(json& state) {
-  state["seq"] = saturating_add(json_member_i64(state, "seq").value_or(0), 1);
-}
+void increment_game_seq(json& state) { state["seq"] = saturating_add(json_member_i64(state, "seq").value_or(0), 1); }
 
 void start_new_match(json& state, json settings, std::int64_t now) {
   const std::int64_t seconds = std::clamp<std::int64_t>(

@@ -29,9 +29,8 @@ RouteReply get_game_state(platform::App& app, const LocalHttpRequest& req) {
 }
 
 RouteReply set_game_state(platform::App& app, const LocalHttpRequest& req) {
-  return with_body(app, req, [&](GameDockState& g, const json& body) {
-    return set_game_state_native(g.games, app.clock(), body);
-  });
+  return with_body(
+      app, req, [&](GameDockState& g, const json& body) { return set_game_state_native(g.games, app.clock(), body); });
 }
 
 RouteReply game_power(platform::App& app, const LocalHttpRequest& req) {
@@ -51,8 +50,8 @@ RouteReply claim_audio_lease(platform::App& app, const LocalHttpRequest& req) {
 }
 
 RouteReply release_audio_lease(platform::App& app, const LocalHttpRequest& req) {
-  return with_body(app, req,
-                   [](GameDockState& g, const json& body) { return release_dock_audio_lease(g.dock_audio_leases, body); });
+  return with_body(
+      app, req, [](GameDockState& g, const json& body) { return release_dock_audio_lease(g.dock_audio_leases, body); });
 }
 
 constexpr LocalApiRow kRows[] = {

@@ -103,9 +103,7 @@ TEST_F(DockWindowTest, AMissingDockIsBuiltAndToldToOpen) {
 }
 
 TEST_F(DockWindowTest, AFailedBuildIsLoggedBesideTheExecutable) {
-  {
-    std::ofstream(exe_dir / kDockErrorLogName) << "an older, longer failure text";
-  }
+  { std::ofstream(exe_dir / kDockErrorLogName) << "an older, longer failure text"; }
   app.fail_next("create", "dock-control", "window build failed");
   auto r = open_dock_control(app, folders);
   ASSERT_FALSE(r);

@@ -23,7 +23,7 @@ class DockLeaseApiTest : public ManualClockApiTest {
 TEST_F(DockLeaseApiTest, APageAloneOwnsTheLease) {
   auto r = call("POST", "/api/dock/audio-lease", R"({"clientId":"main-1","clientType":"main"})");
   EXPECT_EQ(r.status, 200);
-  const json expected = {{"canPlay", true},          {"clientId", "main-1"}, {"clientType", "main"},
+  const json expected = {{"canPlay", true},           {"clientId", "main-1"}, {"clientType", "main"},
                          {"expiresAt", now() + 5000}, {"ok", true},           {"ownerClientId", "main-1"},
                          {"ownerClientType", "main"}};
   EXPECT_EQ(r.body, expected.dump());
@@ -80,7 +80,7 @@ TEST_F(DockLeaseApiTest, ClientTypesAreReadExactlyAfterTrimming) {
     const char* stored;
   };
   const Case cases[] = {{"main", "main"}, {" dialog ", "dialog"}, {"Main", "url"}, {"dock", "url"},
-                        {5, "url"},        {nullptr, "url"}};
+                        {5, "url"},       {nullptr, "url"}};
   int n = 0;
   for (const auto& c : cases) {
     EXPECT_EQ(claim("type-" + std::to_string(n++), c.type)["clientType"], c.stored) << c.type.dump();

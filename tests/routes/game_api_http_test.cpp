@@ -176,8 +176,13 @@ TEST_F(GameApiTest, GainsAreClampedAndNonPositiveOnesChangeNothing) {
     json amount;
     std::optional<double> applied;
   };
-  const Case cases[] = {{1500, 999}, {999, 999}, {2.5, 2.5}, {"5", std::nullopt}, {0, std::nullopt},
-                        {-3, std::nullopt}, {nullptr, std::nullopt}};
+  const Case cases[] = {{1500, 999},
+                        {999, 999},
+                        {2.5, 2.5},
+                        {"5", std::nullopt},
+                        {0, std::nullopt},
+                        {-3, std::nullopt},
+                        {nullptr, std::nullopt}};
   int n = 0;
   for (const auto& c : cases) {
     const std::string sid = "g" + std::to_string(n++);
@@ -277,7 +282,7 @@ TEST_F(GameApiTest, GainsCountDuringTheCountdown) {
 
 TEST_F(GameApiTest, TheAutomaticResetTimeFollowsTheSetting) {
   struct Case {
-    json seconds;  // null: the overlay has no such member
+    json seconds;           // null: the overlay has no such member
     std::int64_t after_ms;  // 0: never
   };
   const Case cases[] = {
@@ -433,8 +438,8 @@ TEST_F(GameApiTest, FailuresAndBodiesThatAreNotJson) {
   EXPECT_EQ(state_of("kept")["overlay"], json({{"targetPercent", 9}})) << "a broken body replaces nothing";
 
   state->game_dock.games.mark_broken();
-  for (const char* method_path : {"GET /api/game/state", "POST /api/game/state", "POST /api/game/power",
-                                  "POST /api/game/control"}) {
+  for (const char* method_path :
+       {"GET /api/game/state", "POST /api/game/state", "POST /api/game/power", "POST /api/game/control"}) {
     const std::string mp = method_path;
     const auto space = mp.find(' ');
     auto r = call(mp.substr(0, space), mp.substr(space + 1), "{}");
