@@ -8,5 +8,9 @@ export default defineConfig({
     include: ["tests/unit/**/*.test.{ts,tsx}"],
     environment: "jsdom",
     restoreMocks: true,
+    // The test command runs these beside the native tests on every core; a
+    // loaded machine must not turn a slow start into a failure.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });
