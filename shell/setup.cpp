@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "shell/background.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/dispatcher.h"
+#include "platform/build_settings.h"
 #include "platform/single_instance.h"
 #include "platform/url_opener.h"
 #include "shell/splash.h"
@@ -116,6 +118,16 @@ int run() {
   run_on_big_stack([&] { windows = configured_windows(); });
 
   const auto env = platform::process_env();
+  // Tests run the program on a free port of their own (VELMO_LOCAL_PORT);
+  // everyone else gets the documented port.
+  if (auto port = env("VELMO_LOCAL_PORT")) {
+    std::uint16_t value = 0;
+    const auto* end = port->data() + port->size();
+    const auto [ptr, ec] = std::from_chars(port->data(), end, value);
+    if (ec != std::errc() || ptr != end || value == 0)
+      fatal("VELMO_LOCAL_PORT must be a port number from 1 to 65535, not \"" + *port + "\".");
+    build_settings().local_port = value;
+  }
   // The app lives until the process ends: detached threads and tasks may
   // still reach it while the process exits.
   auto* app = new platform::App();

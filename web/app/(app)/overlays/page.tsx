@@ -1,0 +1,5 @@
+import { PendingPage } from "@/components/routing/pending-page";
+
+export default function DesktopOverlaysPage() {
+  return <PendingPage title="Overlays" />;
+}

@@ -1,0 +1,73 @@
+import { afterAll, beforeAll, expect, it } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchChromium } from "./support/browser";
+import { startProgram, type RunningProgram } from "./support/program";
+
+let program: RunningProgram;
+let browser: Browser;
+
+beforeAll(async () => {
+  program = await startProgram();
+  browser = await launchChromium();
+});
+afterAll(async () => {
+  await browser?.close();
+  await program?.stop();
+});
+
+async function storedLanguage(): Promise<unknown> {
+  const response = await fetch(`${program.origin}/api/preferences?namespace=ui&key=language`);
+  return ((await response.json()) as { value: { value: unknown } | null }).value?.value;
+}
+
+it("a plain tab reads and writes a preference over HTTP", async () => {
+  const page = await browser.newPage();
+  const calls: string[] = [];
+  page.on("request", (request) => {
+    if (request.url().includes("/api/preferences")) calls.push(`${request.method()} ${new URL(request.url()).pathname}`);
+  });
+  await page.goto(`${program.origin}/tiktok`);
+  await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("Halaman ini sedang disiapkan.");
+  await page.getByRole("button", { name: "EN" }).click();
+  await expect.poll(storedLanguage).toBe("en");
+  await page.reload();
+  await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("This page is being prepared.");
+  expect(calls).toContain("GET /api/preferences");
+  expect(calls).toContain("PUT /api/preferences");
+  await page.close();
+});
+
+it("inside a window the same page asks through the command bridge", async () => {
+  const context = await browser.newContext();
+  // The program's window channel, answered here with a stored "en".
+  await context.addInitScript(() => {
+    const posted: unknown[] = [];
+    (window as unknown as { __posted: unknown[] }).__posted = posted;
+    (window as unknown as { __velmoIpc: unknown }).__velmoIpc = {
+      post(message: string) {
+        const call = JSON.parse(message) as { id: number; cmd: string; args: Record<string, unknown> };
+        posted.push({ cmd: call.cmd, args: call.args });
+        const answer =
+          call.cmd === "get_preference"
+            ? { ok: true, namespace: call.args.namespace, key: call.args.key, value: { value: "en", updatedAt: 1 } }
+            : null;
+        setTimeout(() => {
+          const bridge = (window as unknown as { __velmoBridge: { answer(id: number, ok: boolean, text: string): void } })
+            .__velmoBridge;
+          bridge.answer(call.id, true, JSON.stringify(answer));
+        }, 0);
+      },
+    };
+  });
+  const page = await context.newPage();
+  // By its local name, so that the page is not one the server itself serves
+  // to browser sources (those always use HTTP).
+  const requests: string[] = [];
+  page.on("request", (request) => requests.push(new URL(request.url()).pathname));
+  await page.goto(`http://localhost:${program.port}/tiktok`);
+  await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("This page is being prepared.");
+  const posted = await page.evaluate(() => (window as unknown as { __posted: unknown[] }).__posted);
+  expect(posted).toContainEqual({ cmd: "get_preference", args: { namespace: "ui", key: "language" } });
+  expect(requests).not.toContain("/api/preferences");
+  await context.close();
+});
