@@ -15,9 +15,10 @@ if [ ! -d "$web/node_modules" ]; then
 fi
 
 # The sources' fingerprint: every file of web/ that git tracks or would track
-# (installed packages and build outputs are ignored), by path and content.
+# (installed packages and build outputs are ignored), tests aside, by path and
+# content.
 fingerprint() {
-  (cd "$web" && git ls-files -z --cached --others --exclude-standard -- . |
+  (cd "$web" && git ls-files -z --cached --others --exclude-standard -- . ':(exclude)tests' |
     LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
 }
 

@@ -1,32 +1,20 @@
-import { afterAll, beforeAll, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchChromium } from "./support/browser";
-import { startProgram, type RunningProgram } from "./support/program";
+import { expect, it } from "vitest";
+import { startSessionPerFile } from "./support/session";
 
-let program: RunningProgram;
-let browser: Browser;
-
-beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const session = startSessionPerFile();
 
 async function storedLanguage(): Promise<unknown> {
-  const response = await fetch(`${program.origin}/api/preferences?namespace=ui&key=language`);
+  const response = await fetch(`${session.program.origin}/api/preferences?namespace=ui&key=language`);
   return ((await response.json()) as { value: { value: unknown } | null }).value?.value;
 }
 
 it("a plain tab reads and writes a preference over HTTP", async () => {
-  const page = await browser.newPage();
+  const page = await session.browser.newPage();
   const calls: string[] = [];
   page.on("request", (request) => {
     if (request.url().includes("/api/preferences")) calls.push(`${request.method()} ${new URL(request.url()).pathname}`);
   });
-  await page.goto(`${program.origin}/tiktok`);
+  await page.goto(`${session.program.origin}/tiktok`);
   await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("Halaman ini sedang disiapkan.");
   await page.getByRole("button", { name: "EN" }).click();
   await expect.poll(storedLanguage).toBe("en");
@@ -38,7 +26,7 @@ it("a plain tab reads and writes a preference over HTTP", async () => {
 });
 
 it("inside a window the same page asks through the command bridge", async () => {
-  const context = await browser.newContext();
+  const context = await session.browser.newContext();
   // The program's window channel, answered here with a stored "en".
   await context.addInitScript(() => {
     const posted: unknown[] = [];
@@ -64,7 +52,7 @@ it("inside a window the same page asks through the command bridge", async () => 
   // to browser sources (those always use HTTP).
   const requests: string[] = [];
   page.on("request", (request) => requests.push(new URL(request.url()).pathname));
-  await page.goto(`http://localhost:${program.port}/tiktok`);
+  await page.goto(`http://localhost:${session.program.port}/tiktok`);
   await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("This page is being prepared.");
   const posted = await page.evaluate(() => (window as unknown as { __posted: unknown[] }).__posted);
   expect(posted).toContainEqual({ cmd: "get_preference", args: { namespace: "ui", key: "language" } });

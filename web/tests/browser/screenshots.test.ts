@@ -1,23 +1,12 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchChromium, screenshotPath } from "./support/browser";
-import { startProgram, type RunningProgram } from "./support/program";
+import { describe, expect, it } from "vitest";
+import { screenshotPath } from "./support/browser";
+import { startSessionPerFile } from "./support/session";
 
-let program: RunningProgram;
-let browser: Browser;
-
-beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const session = startSessionPerFile();
 
 it("the splash page shows the logo, status line and bar", async () => {
-  const page = await browser.newPage({ viewport: { width: 420, height: 260 } });
-  await page.goto(`${program.origin}/splashscreen.html`);
+  const page = await session.browser.newPage({ viewport: { width: 420, height: 260 } });
+  await page.goto(`${session.program.origin}/splashscreen.html`);
   await page.waitForFunction(() => (document.getElementById("logo") as HTMLImageElement).complete);
   expect(await page.locator("#logo").evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(1254);
   expect(await page.locator(".status").textContent()).toBe("Checking connector engine updates");
@@ -27,9 +16,9 @@ it("the splash page shows the logo, status line and bar", async () => {
 });
 
 it("the splash page shows the drawn square when no logo loads", async () => {
-  const page = await browser.newPage({ viewport: { width: 420, height: 260 } });
+  const page = await session.browser.newPage({ viewport: { width: 420, height: 260 } });
   await page.route("**/*velmo-logo.png", (route) => route.abort());
-  await page.goto(`${program.origin}/splashscreen.html`);
+  await page.goto(`${session.program.origin}/splashscreen.html`);
   await expect.poll(() => page.locator("#logo-fallback").isVisible()).toBe(true);
   expect(await page.locator("#logo-fallback").textContent()).toBe("Velmo");
   await page.waitForTimeout(800);
@@ -39,8 +28,8 @@ it("the splash page shows the drawn square when no logo loads", async () => {
 
 describe("the not-found page", () => {
   it.each(["light", "dark"] as const)("in the %s scheme", async (scheme) => {
-    const page = await browser.newPage({ viewport: { width: 800, height: 500 }, colorScheme: scheme });
-    await page.goto(`${program.origin}/404.html`);
+    const page = await session.browser.newPage({ viewport: { width: 800, height: 500 }, colorScheme: scheme });
+    await page.goto(`${session.program.origin}/404.html`);
     expect(await page.title()).toBe("404: This page could not be found.");
     await expect.poll(() => page.getByText("This page could not be found.").isVisible()).toBe(true);
     const colour = await page.getByText("This page could not be found.").evaluate((text) => getComputedStyle(text).color);
@@ -57,8 +46,8 @@ describe("the overlay stage", () => {
     [540, 960, { x: 0, y: 0, width: 540, height: 960 }],
     [1920, 1080, { x: 656.25, y: 0, width: 607.5, height: 1080 }],
   ])("fits a %ix%i window", async (width, height, box) => {
-    const page = await browser.newPage({ viewport: { width, height } });
-    await page.goto(`${program.origin}/overlay/chat`);
+    const page = await session.browser.newPage({ viewport: { width, height } });
+    await page.goto(`${session.program.origin}/overlay/chat`);
     const stage = page.locator(".velmo-overlay-scale-stage");
     await expect.poll(async () => (await stage.boundingBox())?.height).toBeCloseTo(box.height, 1);
     const actual = (await stage.boundingBox())!;

@@ -1,19 +1,7 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { launchChromium } from "./support/browser";
-import { startProgram, type RunningProgram } from "./support/program";
+import { describe, expect, it } from "vitest";
+import { startSessionPerFile } from "./support/session";
 
-let program: RunningProgram;
-let browser: Browser;
-
-beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const session = startSessionPerFile();
 
 describe("the program serves the embedded pages", () => {
   it.each([
@@ -23,22 +11,22 @@ describe("the program serves the embedded pages", () => {
     ["/dock-dialog.html", "<title>VELMO Dock Control</title>"],
     ["/splashscreen.html", "<title>VELMO</title>"],
   ])("%s", async (path, title) => {
-    const response = await fetch(`${program.origin}${path}`);
+    const response = await fetch(`${session.program.origin}${path}`);
     expect(response.status).toBe(200);
     expect(response.headers.get("content-type")).toBe("text/html; charset=utf-8");
     expect(await response.text()).toContain(title);
   });
 
   it("serves route data as UTF-8 text", async () => {
-    const response = await fetch(`${program.origin}/tiktok.txt`);
+    const response = await fetch(`${session.program.origin}/tiktok.txt`);
     expect(response.status).toBe(200);
     expect(response.headers.get("content-type")).toBe("text/plain; charset=utf-8");
   });
 
   it("replaces / with /tiktok in the history", async () => {
-    const page = await browser.newPage();
-    await page.goto(`${program.origin}/`);
-    await page.waitForURL(`${program.origin}/tiktok`);
+    const page = await session.browser.newPage();
+    await page.goto(`${session.program.origin}/`);
+    await page.waitForURL(`${session.program.origin}/tiktok`);
     await expect.poll(() => page.getByTestId("pending-text").isVisible()).toBe(true);
     // The blank start page and "/tiktok": "/" left no entry of its own.
     expect(await page.evaluate(() => window.history.length)).toBe(2);
@@ -46,14 +34,14 @@ describe("the program serves the embedded pages", () => {
   });
 
   it("moves between routes in the client without reloading", async () => {
-    const page = await browser.newPage();
+    const page = await session.browser.newPage();
     const documents: string[] = [];
     page.on("request", (request) => {
       if (request.resourceType() === "document") documents.push(request.url());
     });
-    await page.goto(`${program.origin}/login`);
-    await page.waitForURL(`${program.origin}/tiktok`);
-    expect(documents).toEqual([`${program.origin}/login`]);
+    await page.goto(`${session.program.origin}/login`);
+    await page.waitForURL(`${session.program.origin}/tiktok`);
+    expect(documents).toEqual([`${session.program.origin}/login`]);
     await page.close();
   });
 });

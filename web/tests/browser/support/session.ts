@@ -1,0 +1,20 @@
+// One program and one Chromium for all tests of a file.
+import { afterAll, beforeAll } from "vitest";
+import type { Browser } from "playwright-core";
+import { launchChromium } from "./browser";
+import { startProgram, type RunningProgram } from "./program";
+
+export type Session = { program: RunningProgram; browser: Browser };
+
+export function startSessionPerFile(): Session {
+  const session = {} as Session;
+  beforeAll(async () => {
+    session.program = await startProgram();
+    session.browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await session.browser?.close();
+    await session.program?.stop();
+  });
+  return session;
+}
