@@ -5,14 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 stamp=$1
-# shellcheck source=tools/node_env.sh
-. "$root/tools/node_env.sh"
-velmo_use_node
 web="$root/web"
-if [ ! -d "$web/node_modules" ]; then
-  echo "The pages' packages are not installed; run tools/setup.sh" >&2
-  exit 1
-fi
 
 # The sources' fingerprint: every file of web/ that git tracks or would track
 # (installed packages and build outputs are ignored), tests aside, by path and
@@ -22,8 +15,16 @@ fingerprint() {
     LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
 }
 
-exec 9>"$web/node_modules/.velmo-pages.lock"
+# One page build at a time per checkout (build trees share web/out); the lock
+# lives outside node_modules, which npm ci replaces.
+exec 9>"${TMPDIR:-/tmp}/velmo-pages-$(printf %s "$web" | sha256sum | cut -c1-16).lock"
 flock 9
+# Node and the installed packages follow the lock file (a no-op when they
+# already do).
+"$root/tools/setup_node.sh"
+# shellcheck source=tools/node_env.sh
+. "$root/tools/node_env.sh"
+velmo_use_node
 record="$web/node_modules/.velmo-pages.fingerprint"
 current=$(fingerprint)
 if [ ! -f "$web/out/index.html" ] || [ "$(cat "$record" 2>/dev/null)" != "$current" ]; then

@@ -42,9 +42,12 @@ async function firstLoad(origin, route) {
   await page.goto(`${origin}${route}`, { waitUntil: "networkidle" });
   const fetched = assets.splice(0);
   for (const asset of fetched) asset.body = await asset.body;
+  // A page that paints nothing has no first-paint entry; it is counted then
+  // (and reported) as its DOMContentLoaded end.
   const paint = await page.evaluate(() => {
     const entry = performance.getEntriesByName("first-paint")[0];
-    return entry ? entry.startTime : performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd;
+    const navigation = performance.getEntriesByType("navigation")[0];
+    return entry ? entry.startTime : -navigation.domContentLoadedEventEnd;
   });
   await context.close();
   return { assets: fetched, paint };
@@ -74,6 +77,11 @@ for (let i = 0; i < runs; i++) {
   times.program.push((await firstLoad(ours, "/overlay/chat")).paint);
   times.nginx.push((await firstLoad(peer, "/overlay/chat")).paint);
 }
-const [a, b] = [median(times.program), median(times.nginx)];
-console.log(`first paint of /overlay/chat, median of ${runs}: program ${a.toFixed(1)} ms, nginx ${b.toFixed(1)} ms, program / nginx ${(a / b).toFixed(2)}`);
+const fallbacks = [...times.program, ...times.nginx].filter((t) => t < 0).length;
+const [a, b] = [median(times.program.map(Math.abs)), median(times.nginx.map(Math.abs))];
+console.log(
+  `first paint of /overlay/chat, median of ${runs}: program ${a.toFixed(1)} ms, nginx ${b.toFixed(1)} ms, ` +
+    `program / nginx ${(a / b).toFixed(2)}` +
+    (fallbacks ? ` (${fallbacks} loads without a first-paint entry counted at DOMContentLoaded)` : ""),
+);
 await browser.close();
