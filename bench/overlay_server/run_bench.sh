@@ -12,18 +12,8 @@ build=$(cd "$1" && pwd)
 secs=${2:-5}
 conns=${3:-16}
 host_bin=$build/bench/overlay_server/overlay_server_bench_host
-nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+# shellcheck source=bench/loopback_peers.sh
+. "$(dirname "$0")/../loopback_peers.sh"
 ours=$(free_port)
 peer=$(free_port)
 

@@ -36,12 +36,15 @@ async function firstLoad(origin, route) {
   page.on("response", (response) => {
     const type = response.request().resourceType();
     if (type === "script" || type === "stylesheet") {
-      assets.push({ type, path: new URL(response.url()).pathname, body: response.body() });
+      // A response still arriving when the context closes has no body to read.
+      const body = response.body().catch(() => undefined);
+      assets.push({ type, path: new URL(response.url()).pathname, body });
     }
   });
   await page.goto(`${origin}${route}`, { waitUntil: "networkidle" });
   const fetched = assets.splice(0);
   for (const asset of fetched) asset.body = await asset.body;
+  fetched.splice(0, fetched.length, ...fetched.filter((asset) => asset.body !== undefined));
   // A page that paints nothing has no first-paint entry; it is counted then
   // (and reported) as its DOMContentLoaded end.
   const paint = await page.evaluate(() => {

@@ -14,18 +14,8 @@ runs=${2:-15}
 # shellcheck source=tools/node_env.sh
 . "$root/tools/node_env.sh"
 velmo_use_node
-nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+# shellcheck source=bench/loopback_peers.sh
+. "$(dirname "$0")/../loopback_peers.sh"
 ours=$(free_port)
 peer=$(free_port)
 
