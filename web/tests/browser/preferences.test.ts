@@ -14,7 +14,7 @@ it("a plain tab reads and writes a preference over HTTP", async () => {
   page.on("request", (request) => {
     if (request.url().includes("/api/preferences")) calls.push(`${request.method()} ${new URL(request.url()).pathname}`);
   });
-  await page.goto(`${session.program.origin}/tiktok`);
+  await page.goto(`${session.program.origin}/dock-control`);
   await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("Halaman ini sedang disiapkan.");
   await page.getByRole("button", { name: "EN" }).click();
   await expect.poll(storedLanguage).toBe("en");
@@ -52,7 +52,7 @@ it("inside a window the same page asks through the command bridge", async () => 
   // to browser sources (those always use HTTP).
   const requests: string[] = [];
   page.on("request", (request) => requests.push(new URL(request.url()).pathname));
-  await page.goto(`http://localhost:${session.program.port}/tiktok`);
+  await page.goto(`http://localhost:${session.program.port}/dock-control`);
   await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("This page is being prepared.");
   const posted = await page.evaluate(() => (window as unknown as { __posted: unknown[] }).__posted);
   expect(posted).toContainEqual({ cmd: "get_preference", args: { namespace: "ui", key: "language" } });

@@ -27,7 +27,6 @@ describe("the program serves the embedded pages", () => {
     const page = await session.browser.newPage();
     await page.goto(`${session.program.origin}/`);
     await page.waitForURL(`${session.program.origin}/tiktok`);
-    await expect.poll(() => page.getByTestId("pending-text").isVisible()).toBe(true);
     // The blank start page and "/tiktok": "/" left no entry of its own.
     expect(await page.evaluate(() => window.history.length)).toBe(2);
     await page.close();
