@@ -411,6 +411,12 @@ TEST_F(ServerTest, LogAndStatusAfterStart) {
 }
 
 TEST_F(ServerTest, FailedAcceptIsNotedAndTheServerGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Running the whole process out of descriptors also makes Asio's own
+  // threads fail to make theirs, and the sanitizers then report the
+  // library's half-built service; the normal build keeps this check.
+  GTEST_SKIP() << "needs the descriptor limit of the normal build";
+#endif
   start();
   // The client's socket exists before the descriptors run out, so only the
   // server's accept finds none left.
