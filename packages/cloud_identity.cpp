@@ -27,6 +27,17 @@ std::string cloud_base_url() {
   return base;
 }
 
+std::string cloud_endpoint(std::string_view path) {
+  while (path.starts_with('/')) path.remove_prefix(1);
+  return cloud_base_url() + "/" + std::string(path);
+}
+
+std::string resolve_cloud_asset_url(std::string_view url) {
+  std::string trimmed = trim(url);
+  if (trimmed.starts_with("http://") || trimmed.starts_with("https://")) return trimmed;
+  return cloud_endpoint(trimmed);
+}
+
 std::string uuid_v4_text(std::array<std::uint8_t, 16> bytes) {
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);

@@ -8,6 +8,7 @@
 #include <boost/asio/post.hpp>
 
 #include "overlay_server/server.h"
+#include "packages/package_routes.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/settings_status_route.h"
 #include "store/desktop_error.h"
@@ -43,6 +44,7 @@ void run_startup_sync(platform::App& app) {
 void start_desktop_background_services(platform::App& app) {
   // Rows whose operations live in the shell join the route table first.
   add_settings_status_route(app);
+  add_overlay_package_routes(app);
   // The local overlay server starts its own thread and returns.
   if (auto r = start_overlay_http_server(app); !r) {
     std::cerr << r.error().display() << std::endl;

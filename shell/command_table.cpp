@@ -18,6 +18,7 @@
 #include "overlay_server/notif_sound.h"
 #include "overlay_server/server_status.h"
 #include "overlay_server/theme_catalog.h"
+#include "packages/installed_catalog.h"
 
 namespace velmo::commands {
 namespace {
@@ -126,7 +127,8 @@ CommandTable build() {
                    OptText{"platform"}, OptText{"arch"}),
       task_command("sync_remote_config", not_available("sync_remote_config"), OptBool{"force"}),
       task_command("sync_overlay_packages", not_available("sync_overlay_packages"), OptBool{"force"}),
-      sync_command("get_overlay_package_catalog", not_available("get_overlay_package_catalog")),
+      sync_command("get_overlay_package_catalog",
+                   [](App& app) { return on_state(app, [](auto& s) { return get_overlay_package_catalog(s); }); }),
   };
   CommandTable table;
   for (auto& c : list) {

@@ -63,7 +63,8 @@ std::string to_lower_unicode(std::string_view text) {
   return out;
 }
 
-std::string sanitize_segment(std::string_view text, std::string_view fallback) {
+std::string clean_segment(std::string_view text, std::string_view keep, std::string_view strip,
+                          std::size_t max_chars, std::string_view fallback) {
   const std::string lowered = to_lower_unicode(trim(text));
   std::string out;
   out.reserve(lowered.size());
@@ -72,15 +73,20 @@ std::string sanitize_segment(std::string_view text, std::string_view fallback) {
   while (i < n) {
     UChar32 c;
     U8_NEXT(lowered.data(), i, n, c);
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    out.push_back(keep ? static_cast<char>(c) : '-');
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      (c > 0 && c < 0x80 && keep.find(static_cast<char>(c)) != std::string_view::npos);
+    out.push_back(kept ? static_cast<char>(c) : '-');
   }
-  const auto b = out.find_first_not_of('-');
+  const auto b = out.find_first_not_of(strip);
   if (b == std::string::npos) return std::string(fallback);
-  const auto e = out.find_last_not_of('-');
+  const auto e = out.find_last_not_of(strip);
   out = out.substr(b, e - b + 1);
-  if (out.size() > 80) out.resize(80);
+  if (out.size() > max_chars) out.resize(max_chars);
   return out;
+}
+
+std::string sanitize_segment(std::string_view text, std::string_view fallback) {
+  return clean_segment(text, "-_", "-", 80, fallback);
 }
 
 std::string cut_chars(std::string_view text, std::size_t max_chars) {

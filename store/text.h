@@ -23,6 +23,13 @@ std::string to_lower_unicode(std::string_view text);
 // nothing is left.
 std::string sanitize_segment(std::string_view text, std::string_view fallback);
 
+// The rule under sanitize_segment with its choices open: trimmed and
+// lower-cased, every character other than a-z, 0-9 and those of `keep`
+// replaced by one "-", characters of `strip` removed from both ends, at most
+// `max_chars` characters; the fallback when nothing is left.
+std::string clean_segment(std::string_view text, std::string_view keep, std::string_view strip, std::size_t max_chars,
+                          std::string_view fallback);
+
 // The longest prefix of at most `max_chars` code points.
 std::string cut_chars(std::string_view text, std::size_t max_chars);
 // The longest prefix of at most `max_bytes` bytes that ends on a code point boundary.

@@ -272,6 +272,12 @@ TEST_F(DispatcherTest, WiredBodiesAnswerThroughTheTable) {
   ASSERT_TRUE(catalog.has_value());
   EXPECT_TRUE(catalog->ok) << catalog->text;
   EXPECT_TRUE(catalog->text.starts_with(R"({"last_checked_at":0,)")) << catalog->text;
+
+  auto packages = call("get_overlay_package_catalog", Json::object());
+  ASSERT_TRUE(packages.has_value());
+  EXPECT_TRUE(packages->ok) << packages->text;
+  EXPECT_EQ(packages->text,
+            R"({"last_checked_at":0,"catalog_version":"","runtime_api_version":"overlay-runtime-v1","packages":[]})");
 }
 
 TEST_F(DispatcherTest, OpenDockControlShowsTheConfiguredDockWindow) {

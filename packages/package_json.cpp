@@ -1,0 +1,24 @@
+#include "packages/package_json.h"
+
+#include "store/json_members.h"
+#include "store/text.h"
+
+namespace velmo {
+
+DResult<nlohmann::json> read_package_json(std::string_view text) {
+  try {
+    return nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    return fail(DesktopError::json(e.what()));
+  }
+}
+
+std::optional<std::string> non_blank_text_member(const nlohmann::json& object, const char* name) {
+  auto text = json_text_member(object, name);
+  if (!text) return std::nullopt;
+  std::string trimmed = trim(*text);
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+}  // namespace velmo
