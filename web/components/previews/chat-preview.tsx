@@ -12,6 +12,7 @@ import { fillTemplate } from "@/lib/themes/fill-template";
 import { getThemeForOverlay } from "@/lib/themes/theme-for-overlay";
 import { playChatEnterAnimation } from "../overlay/chat/chat-enter-animation";
 import { ChatOverlayVisual, type ChatExitCopy, type DrawnChatEntry } from "../overlay/chat/chat-overlay-visual";
+import { measureExitCopies } from "../overlay/chat/exit-copies";
 import { useChatItemMotion } from "../overlay/chat/use-chat-item-motion";
 
 const previewFallbackText = "Contoh tampilan belum siap";
@@ -51,6 +52,7 @@ function LiveChatPreview({ overlay }: { overlay: ChatOverlaySettings }) {
   const [exiting, setExiting] = useState<ChatExitCopy[]>([]);
   const itemRefs = useRef(new Map<string, HTMLElement>());
   const viewportRef = useRef<HTMLDivElement | null>(null);
+  const exitKey = useRef(0);
   // Read by the timer: edits reach the next item without a restart, and the
   // list is always the one last drawn.
   const latest = useRef({ overlay, items: [] as DrawnChatEntry[] });
@@ -73,25 +75,10 @@ function LiveChatPreview({ overlay }: { overlay: ChatOverlaySettings }) {
     const overflow = shown.length + 1 - visible;
     if (overflow > 0) {
       const leaving = shown.slice(shown.length - overflow);
-      const viewport = viewportRef.current?.getBoundingClientRect();
-      const copies: ChatExitCopy[] = [];
-      leaving.forEach((item, k) => {
-        const element = itemRefs.current.get(item.id);
-        if (!element || !viewport) return;
-        const r = element.getBoundingClientRect();
-        const t = overflowExitTiming(k, leaving.length, o.animationOut);
-        copies.push({
-          key: Date.now() + k,
-          id: item.id,
-          html: item.html,
-          ...t,
-          dx: "0px",
-          dy: "0px",
-          rotate: "0deg",
-          rect: { left: r.left - viewport.left, top: r.top - viewport.top, width: r.width, height: r.height },
-        });
-        setTimeout(() => setExiting((all) => all.filter((c) => c.id !== item.id)), t.removeAfterMs);
-      });
+      const drawn = { itemRefs: itemRefs.current, viewport: viewportRef.current };
+      const timing = (k: number, count: number) => overflowExitTiming(k, count, o.animationOut);
+      const copies = measureExitCopies(leaving, drawn, timing, (item) => item.html, () => ++exitKey.current);
+      for (const copy of copies) setTimeout(() => setExiting((all) => all.filter((c) => c.key !== copy.key)), copy.removeAfterMs);
       setExiting((all) => [...all, ...copies]);
     }
     const added: DrawnChatEntry = { id: livePreviewId(p), lifecycle: "active", html };

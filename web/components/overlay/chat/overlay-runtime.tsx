@@ -14,12 +14,11 @@ import type { ChatOverlaySettings } from "@/lib/state/document";
 import { fillTemplate, type TemplateEntry } from "@/lib/themes/fill-template";
 import { getThemeForOverlay } from "@/lib/themes/theme-for-overlay";
 import { ChatOverlayVisual, type ChatExitCopy, type DrawnChatEntry } from "./chat-overlay-visual";
+import { measureExitCopies } from "./exit-copies";
 import { useChatItemMotion } from "./use-chat-item-motion";
 import { useOverlayDocument } from "./use-overlay-document";
 
 const pollPeriodMs = 700;
-
-type Rect = { left: number; top: number; width: number; height: number };
 
 export function OverlayRuntime({ overlay }: { overlay: ChatOverlaySettings }) {
   useOverlayDocument();
@@ -54,30 +53,14 @@ export function OverlayRuntime({ overlay }: { overlay: ChatOverlaySettings }) {
     [theme, overlay.visibleFields],
   );
 
-  const rectOf = useCallback((id: string): Rect | undefined => {
-    const element = itemRefs.current.get(id);
-    const viewport = viewportRef.current;
-    if (!element || !viewport) return undefined;
-    const a = element.getBoundingClientRect();
-    const v = viewport.getBoundingClientRect();
-    return { left: a.left - v.left, top: a.top - v.top, width: a.width, height: a.height };
-  }, []);
-
   const addExitCopies = useCallback(
     (entries: ChatRuntimeEntry[], timing: (index: number, count: number) => ExitCopyTiming) => {
-      const copies: ChatExitCopy[] = [];
-      entries.forEach((entry, index) => {
-        const rect = rectOf(entry.id);
-        if (!rect) return;
-        const t = timing(index, entries.length);
-        exitKey.current += 1;
-        const copy = { key: exitKey.current, id: entry.id, html: html(entry), rect, ...t };
-        copies.push(copy);
-        later(() => setExitCopies((all) => all.filter((c) => c.key !== copy.key)), t.removeAfterMs);
-      });
+      const drawn = { itemRefs: itemRefs.current, viewport: viewportRef.current };
+      const copies = measureExitCopies(entries, drawn, timing, html, () => ++exitKey.current);
+      for (const copy of copies) later(() => setExitCopies((all) => all.filter((c) => c.key !== copy.key)), copy.removeAfterMs);
       if (copies.length > 0) setExitCopies((all) => [...all, ...copies]);
     },
-    [html, later, rectOf],
+    [html, later],
   );
 
   const idleClear = useCallback(() => {
