@@ -18,6 +18,7 @@ import {
 } from "@/lib/catalog/package-references";
 import { getThemeOptions } from "@/lib/catalog/theme-options";
 import { getSampleAvatarSrc } from "@/lib/studio/sample-avatars";
+import { highlightThemeOrder } from "@/lib/themes/chat-themes";
 
 const cardBySlug = (slug: string) => visibleFeatureCards.find((c) => c.slug === slug)!;
 
@@ -92,16 +93,8 @@ describe("getThemeOptions", () => {
 
   it("offers the featured chat its highlight themes first", () => {
     const ids = getThemeOptions("chat", cardBySlug("chat-highlight")).map((o) => o.id);
-    expect(ids).toEqual([
-      "minimalist-white-highlight",
-      "neumorphism-light-highlight",
-      "windows-pinky",
-      "winxp-messagebox-highlight",
-      "bubbly-purple-tag-highlight",
-      "bubble-chat",
-      "momo",
-      "simple",
-    ]);
+    // Every theme of the order is a built-in one, offered in that order.
+    expect(ids).toEqual([...highlightThemeOrder]);
   });
 
   it("offers placeholder themes to a card without a theme source and no packages to game cards", () => {
