@@ -45,6 +45,7 @@ async function openChat(origin: string, width: number, height: number): Promise<
 }
 
 const items = (page: Page) => page.locator(".runtime-item").count();
+const shownIds = (page: Page) => page.$$eval(".runtime-item", (all) => all.map((item) => item.getAttribute("data-entry-id") ?? ""));
 
 describe("chat overlay in Chromium", () => {
   it.each([
@@ -76,11 +77,38 @@ describe("chat overlay in Chromium", () => {
     const page = await openChat(origin, 1920, 1080);
     await post(origin, "/api/tiktok/test", { target: "chat-box" });
     await expect.poll(() => items(page), { timeout: 10_000 }).toBe(1);
+    await page.waitForTimeout(1000); // the enter animation
     await page.screenshot({ path: screenshotPath("chat-overlay-1920x1080"), omitBackground: true });
     await post(origin, "/api/tiktok/clear");
     await expect.poll(() => items(page), { timeout: 10_000 }).toBe(0);
     await post(origin, "/api/tiktok/test", { target: "chat-box" });
     await expect.poll(() => items(page), { timeout: 10_000 }).toBe(1);
+    await page.close();
+  });
+
+  it("shows a restarted program's new entries without reloading the page", async () => {
+    const { origin, restart } = session.program;
+    await saveChatList(origin, { layout: "vertical", verticalDirection: "bottom-to-top" });
+    const page = await openChat(origin, 540, 960);
+    await post(origin, "/api/tiktok/test", { target: "chat-box" });
+    await post(origin, "/api/tiktok/test", { target: "chat-box" });
+    await expect.poll(() => items(page), { timeout: 10_000 }).toBe(2);
+    // A mark that a reload of the page would lose.
+    await page.evaluate(() => ((window as unknown as { velmoSamePage: boolean }).velmoSamePage = true));
+
+    const before = await shownIds(page);
+
+    await restart();
+    // The restarted program reads its feed back from the data folder and
+    // numbers on from there; the page keeps what it shows and adds the new entry.
+    await page.waitForResponse((r) => r.url().includes("/api/tiktok/messages") && r.ok(), { timeout: 15_000 });
+    await post(origin, "/api/tiktok/test", { target: "chat-box" });
+    await expect.poll(() => items(page), { timeout: 10_000 }).toBe(3);
+    const after = await shownIds(page);
+    expect(after.filter((id) => !before.includes(id))).toHaveLength(1);
+    expect(await page.evaluate(() => (window as unknown as { velmoSamePage?: boolean }).velmoSamePage)).toBe(true);
+    await page.waitForTimeout(1000); // the enter animation
+    await page.screenshot({ path: screenshotPath("chat-overlay-after-restart-540x960"), omitBackground: true });
     await page.close();
   });
 });

@@ -1,12 +1,18 @@
 // Starts the real program headless on a temporary data folder and a free
-// port, and ends it again.
+// port, restarts it on the same port and folder, and ends it again.
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-export type RunningProgram = { origin: string; port: number; stop: () => Promise<void> };
+export type RunningProgram = {
+  origin: string;
+  port: number;
+  /** Ends the program and starts it again on the same port and data folder. */
+  restart: () => Promise<void>;
+  stop: () => Promise<void>;
+};
 
 function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -34,6 +40,34 @@ async function waitForServer(origin: string, child: ChildProcess, timeoutMs: num
   throw new Error(`the program did not answer on ${origin}`);
 }
 
+async function end(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((resolve) => child.once("exit", resolve));
+  child.kill("SIGTERM");
+  await ended;
+}
+
+/** One run of the program on `port` with its home folder `home`, answering on its local server. */
+async function launch(program: string, home: string, port: number): Promise<ChildProcess> {
+  const child = spawn(program, [], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_RUNTIME_DIR: home,
+      VELMO_APP_DATA_DIR: join(home, "data"),
+      VELMO_LOCAL_PORT: String(port),
+    },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  try {
+    await waitForServer(`http://127.0.0.1:${port}`, child, 30_000);
+    return child;
+  } catch (error) {
+    await end(child);
+    throw error;
+  }
+}
+
 export async function startProgram(): Promise<RunningProgram> {
   const program = process.env.VELMO_PROGRAM;
   if (!program) throw new Error("VELMO_PROGRAM names the program to test");
@@ -42,37 +76,27 @@ export async function startProgram(): Promise<RunningProgram> {
   // the server fail to start; try again with another.
   for (let attempt = 0; ; attempt++) {
     const port = await freePort();
-    const child = spawn(program, [], {
-      env: {
-        ...process.env,
-        HOME: home,
-        XDG_RUNTIME_DIR: home,
-        VELMO_APP_DATA_DIR: join(home, "data"),
-        VELMO_LOCAL_PORT: String(port),
-      },
-      stdio: ["ignore", "ignore", "inherit"],
-    });
-    const origin = `http://127.0.0.1:${port}`;
-    const stop = async () => {
-      if (child.exitCode === null) {
-        const ended = new Promise((resolve) => child.once("exit", resolve));
-        child.kill("SIGTERM");
-        await ended;
-      }
-    };
+    let child: ChildProcess;
     try {
-      await waitForServer(origin, child, 30_000);
-      return {
-        origin,
-        port,
-        stop: async () => {
-          await stop();
-          rmSync(home, { recursive: true, force: true });
-        },
-      };
+      child = await launch(program, home, port);
     } catch (error) {
-      await stop();
-      if (attempt >= 2) throw error;
+      if (attempt >= 2) {
+        rmSync(home, { recursive: true, force: true });
+        throw error;
+      }
+      continue;
     }
+    return {
+      origin: `http://127.0.0.1:${port}`,
+      port,
+      restart: async () => {
+        await end(child);
+        child = await launch(program, home, port);
+      },
+      stop: async () => {
+        await end(child);
+        rmSync(home, { recursive: true, force: true });
+      },
+    };
   }
 }
