@@ -5,7 +5,9 @@
 #include <memory>
 #include <mutex>
 
+#include <boost/url/encode.hpp>
 #include <boost/url/parse.hpp>
+#include <boost/url/rfc/unreserved_chars.hpp>
 #include <boost/url/url.hpp>
 
 #include "harbex_live/src/http/client.h"
@@ -56,7 +58,17 @@ DResult<std::string> url_with_query(const std::string& url,
   auto parsed = boost::urls::parse_uri_reference(url);
   if (!parsed) return fail(DesktopError::http("builder error: " + parsed.error().message()));
   boost::urls::url u(*parsed);
-  for (const auto& [k, v] : query) u.params().append({k, v});
+  // Form encoding: unreserved characters stay, a blank becomes "+".
+  boost::urls::encoding_opts form;
+  form.space_as_plus = true;
+  std::string encoded(u.encoded_query());
+  for (const auto& [k, v] : query) {
+    if (!encoded.empty()) encoded += '&';
+    encoded += boost::urls::encode(k, boost::urls::unreserved_chars, form);
+    encoded += '=';
+    encoded += boost::urls::encode(v, boost::urls::unreserved_chars, form);
+  }
+  u.set_encoded_query(encoded);
   return std::string(u.buffer());
 }
 
@@ -82,7 +94,12 @@ DResult<CloudHttpReply> cloud_get(const CloudHttpClient& client, const std::stri
   if (!curl) return fail(DesktopError::http("failed to build the HTTP client"));
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr, curl_slist_free_all);
   for (const auto& h : headers) {
-    curl_slist* next = curl_slist_append(list.get(), h.c_str());
+    // libcurl drops a header written "Name:" with nothing after it; "Name;"
+    // sends it with an empty value.
+    const auto colon = h.find(':');
+    const bool empty = colon != std::string::npos && trim_header_value(std::string_view(h).substr(colon + 1)).empty();
+    const std::string line = empty ? h.substr(0, colon) + ";" : h;
+    curl_slist* next = curl_slist_append(list.get(), line.c_str());
     if (next == nullptr) return fail(DesktopError::http("failed to build the request headers"));
     (void)list.release();
     list.reset(next);

@@ -2,7 +2,9 @@
 
 #include "overlay_server/api_route_support.h"
 #include "overlay_server/api_routes.h"
+#include "overlay_server/request_helpers.h"
 #include "packages/installed_catalog.h"
+#include "packages/package_sync.h"
 
 namespace velmo {
 namespace {
@@ -16,10 +18,36 @@ RouteReply catalog_route(platform::App& app, const LocalHttpRequest&) {
   return route_ok(nlohmann::json(to_json(*catalog)));
 }
 
+// "force" only as a JSON boolean of the body; the status with its keys sorted.
+RouteReply sync_route(platform::App& app, const LocalHttpRequest& request) {
+  const nlohmann::json body = local_json_body(request.body);
+  std::optional<bool> force;
+  if (body.is_object() && body.contains("force") && body["force"].is_boolean()) force = body["force"].get<bool>();
+  auto status = run_on_runtime(app, [&app, force] { return sync_overlay_packages(app, force); });
+  if (!status) return std::nullopt;
+  return route_ok(nlohmann::json(to_json(*status)));
+}
+
+RouteReply release_route(platform::App& app, const LocalHttpRequest& request, const ReleaseCheckDefaults& defaults) {
+  auto* store = route_state<StoreState>(app);
+  if (store == nullptr) return route_not_ready();
+  auto record = run_on_runtime(app, [&] {
+    return check_app_update(*store, defaults, query_value(request.query, "currentVersion"),
+                            query_value(request.query, "platform"), query_value(request.query, "arch"), app.clock());
+  });
+  if (!record) return std::nullopt;
+  return route_ok(*record);
+}
+
 }  // namespace
 
-void add_overlay_package_routes(platform::App& app) {
+void add_overlay_package_routes(platform::App& app, ReleaseCheckDefaults defaults) {
   add_local_api_route(app, "GET", "/api/overlay-packages/catalog", catalog_route);
+  add_local_api_route(app, "POST", "/api/overlay-packages/sync", sync_route);
+  add_local_api_route(app, "GET", "/api/releases/latest",
+                      [defaults = std::move(defaults)](platform::App& app, const LocalHttpRequest& request) {
+                        return release_route(app, request, defaults);
+                      });
 }
 
 }  // namespace velmo

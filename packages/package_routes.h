@@ -1,11 +1,13 @@
 #pragma once
-// The local API routes of the overlay packages, added to the local server's
+// The local API routes of the cloud subsystem, added to the local server's
 // route table at start-up.
+#include "packages/release_check.h"
 #include "platform/app.h"
 
 namespace velmo {
 
-// GET "/api/overlay-packages/catalog".
-void add_overlay_package_routes(platform::App& app);
+// GET "/api/overlay-packages/catalog", POST "/api/overlay-packages/sync" and
+// GET "/api/releases/latest" (sending `defaults` for what the query leaves out).
+void add_overlay_package_routes(platform::App& app, ReleaseCheckDefaults defaults);
 
 }  // namespace velmo

@@ -16,6 +16,8 @@ struct BuildSettings {
   // Cloud, remote configuration, packages and AI service.
   std::string cloud_base_url = "https://cloud.velmo.app";  // the maker's cloud API origin
   std::string package_public_key_hex;
+  // The remote configuration manifest's URL (VELMO_REMOTE_CONFIG_URL); blank: none.
+  std::string remote_config_url;
   std::string ai_origin;
   // The live service's web site: the host of profile addresses that a user
   // name may be pasted as, and the domain named in connection error texts.

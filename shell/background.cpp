@@ -4,24 +4,37 @@
 #include <iostream>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include <boost/asio/post.hpp>
 
 #include "overlay_server/server.h"
 #include "packages/package_routes.h"
+#include "packages/package_sync.h"
+#include "packages/release_check.h"
+#include "packages/remote_config.h"
+#include "shell/cloud_settings.h"
+#include "platform/build_settings.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/settings_status_route.h"
+#include "store/store_state.h"
 #include "store/desktop_error.h"
 
 namespace velmo {
 namespace {
 
-// The cloud steps of the start-up sync. The cloud subsystem is not part of
-// this build yet: each step reports failure, which the task drops.
-DResult<void> startup_check_app_update(platform::App&) { return fail("Command check_app_update is not available yet."); }
-DResult<void> startup_sync_remote_config(platform::App&) { return fail("Command sync_remote_config is not available yet."); }
-DResult<void> startup_sync_overlay_packages(platform::App&) {
-  return fail("Command sync_overlay_packages is not available yet.");
+// One line per step on the standard error: what the step answered or why it failed.
+template <class T>
+void log_startup_step(const char* step, const DResult<T>& result) {
+  std::string line = std::string("Start-up sync: ") + step + ": ";
+  if (!result) {
+    line += "failed: " + result.error().display();
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    line += "ok";
+  } else {
+    line += to_json(*result).dump();
+  }
+  std::cerr << line << std::endl;
 }
 
 }  // namespace
@@ -36,15 +49,19 @@ void spawn_detached(std::function<void()> body) {
 }
 
 void run_startup_sync(platform::App& app) {
-  (void)startup_check_app_update(app);
-  (void)startup_sync_remote_config(app);
-  (void)startup_sync_overlay_packages(app);
+  auto store = app.state<StoreState>();
+  if (!store) return;
+  log_startup_step("release check", check_app_update(*store, release_check_defaults(), std::nullopt, std::nullopt,
+                                                     std::nullopt, app.clock()));
+  log_startup_step("remote configuration",
+                   sync_remote_config(*store, build_settings().remote_config_url, std::nullopt, app.clock()));
+  log_startup_step("overlay packages", sync_overlay_packages(app, std::nullopt));
 }
 
 void start_desktop_background_services(platform::App& app) {
   // Rows whose operations live in the shell join the route table first.
   add_settings_status_route(app);
-  add_overlay_package_routes(app);
+  add_overlay_package_routes(app, release_check_defaults());
   // The local overlay server starts its own thread and returns.
   if (auto r = start_overlay_http_server(app); !r) {
     std::cerr << r.error().display() << std::endl;

@@ -19,6 +19,11 @@
 #include "overlay_server/server_status.h"
 #include "overlay_server/theme_catalog.h"
 #include "packages/installed_catalog.h"
+#include "packages/package_sync.h"
+#include "packages/release_check.h"
+#include "packages/remote_config.h"
+#include "shell/cloud_settings.h"
+#include "platform/build_settings.h"
 
 namespace velmo::commands {
 namespace {
@@ -123,10 +128,23 @@ CommandTable build() {
       // Dock.
       sync_command("open_dock_control", open_dock),
       // Cloud.
-      task_command("check_app_update", not_available("check_app_update"), OptText{"currentVersion"},
-                   OptText{"platform"}, OptText{"arch"}),
-      task_command("sync_remote_config", not_available("sync_remote_config"), OptBool{"force"}),
-      task_command("sync_overlay_packages", not_available("sync_overlay_packages"), OptBool{"force"}),
+      task_command("check_app_update",
+                   [](App& app, auto version, auto platform, auto arch) {
+                     return on_state(app, [&](auto& s) {
+                       return check_app_update(s, release_check_defaults(), version, platform, arch, app.clock());
+                     });
+                   },
+                   OptText{"currentVersion"}, OptText{"platform"}, OptText{"arch"}),
+      task_command("sync_remote_config",
+                   [](App& app, std::optional<bool> force) {
+                     return on_state(app, [&](auto& s) {
+                       return sync_remote_config(s, build_settings().remote_config_url, force, app.clock());
+                     });
+                   },
+                   OptBool{"force"}),
+      task_command("sync_overlay_packages",
+                   [](App& app, std::optional<bool> force) { return answer(sync_overlay_packages(app, force)); },
+                   OptBool{"force"}),
       sync_command("get_overlay_package_catalog",
                    [](App& app) { return on_state(app, [](auto& s) { return get_overlay_package_catalog(s); }); }),
   };

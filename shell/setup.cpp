@@ -13,6 +13,7 @@
 #include "config/access_list.h"
 #include "config/app_config.h"
 #include "shell/background.h"
+#include "shell/cloud_settings.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/dispatcher.h"
 #include "platform/build_settings.h"
@@ -96,7 +97,9 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   if (auto r = open_splashscreen(app, *data_dir); !r) return r;
   // 12. The tray.
   if (auto r = install_tray(app); !r) return fail(r.error());
-  // 13. Local server, dashboard watchdog and the start-up sync.
+  // 13. Local server, dashboard watchdog and the start-up sync, with the
+  // cloud settings the environment gives.
+  apply_cloud_settings_from_env(env);
   start_desktop_background_services(app);
   // 14. The song-request AI worker joins here once song requests are part of
   // the build.

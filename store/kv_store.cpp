@@ -90,4 +90,27 @@ DResult<bool> kv_insert_if_absent(StoreState& store, const std::string& ns, cons
                       "ON CONFLICT(namespace, key) DO NOTHING");
 }
 
+DResult<bool> kv_replace_if_unchanged(StoreState& state, const std::string& ns, const std::string& key,
+                                      const nlohmann::json& seen, const nlohmann::json& next) {
+  auto sealed = encrypt_json(state.cipher, next);
+  if (!sealed) return fail(sealed.error());
+  auto db = state.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  auto read = Statement::prepare((*db)->get(), "SELECT payload FROM kv WHERE namespace = ?1 AND key = ?2");
+  if (!read) return fail(read.error());
+  read->bind(1, ns).bind(2, key);
+  auto row = read->step();
+  if (!row) return fail(row.error());
+  if (!*row) return false;
+  auto current = decrypt_json(state.cipher, read->column_blob(0));
+  if (!current) return fail(current.error());
+  if (*current != seen) return false;
+  auto write = Statement::prepare((*db)->get(),
+                                  "UPDATE kv SET payload = ?3, updated_at = ?4 WHERE namespace = ?1 AND key = ?2");
+  if (!write) return fail(write.error());
+  write->bind(1, ns).bind(2, key).bind(3, std::span<const std::uint8_t>(*sealed)).bind(4, now_ms());
+  if (auto r = write->run(); !r) return fail(r.error());
+  return true;
+}
+
 }  // namespace velmo

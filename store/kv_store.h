@@ -28,4 +28,10 @@ DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(StoreState& stor
 DResult<bool> kv_insert_if_absent(StoreState& store, const std::string& ns, const std::string& key,
                                   const nlohmann::json& value);
 
+// Replaces the row's value with `next` only when the row still holds `seen`
+// (compared as JSON under the database lock); true when it was replaced. A
+// row changed or deleted since it was read is left as it is.
+DResult<bool> kv_replace_if_unchanged(StoreState& state, const std::string& ns, const std::string& key,
+                                      const nlohmann::json& seen, const nlohmann::json& next);
+
 }  // namespace velmo

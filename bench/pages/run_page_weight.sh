@@ -20,7 +20,7 @@ ours=$(free_port)
 peer=$(free_port)
 
 mkdir -p "$work/home" "$work/nginx"
-HOME="$work/home" XDG_RUNTIME_DIR="$work/home" VELMO_APP_DATA_DIR="$work/data" VELMO_LOCAL_PORT=$ours \
+HOME="$work/home" XDG_RUNTIME_DIR="$work/home" VELMO_APP_DATA_DIR="$work/data" VELMO_LOCAL_PORT=$ours VELMO_CLOUD_BASE_URL=http://127.0.0.1:9 \
   "$build/shell/velmo" >/dev/null 2>&1 &
 pids+=($!)
 

@@ -36,7 +36,7 @@ class PackageInstallTest : public ApiHttpTest {
   PackageInstallTest() {
     build_settings().cloud_base_url = cloud.base_url() + "/";
     build_settings().package_public_key_hex = testing::test_public_key_hex();
-    add_overlay_package_routes(app);
+    add_overlay_package_routes(app, ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
   }
   ~PackageInstallTest() override { build_settings() = BuildSettings{}; }
 

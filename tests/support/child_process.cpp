@@ -37,6 +37,9 @@ ChildProcess start_process(const std::vector<std::string>& argv, const std::map<
 
   std::vector<std::string> env_strings;
   if (!env.count("PATH")) env_strings.push_back(std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+  // The program's start-up release check reaches a closed loopback port
+  // unless the test names its own cloud: tests never leave the machine.
+  if (!env.count("VELMO_CLOUD_BASE_URL")) env_strings.push_back("VELMO_CLOUD_BASE_URL=http://127.0.0.1:9");
   for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
   std::vector<char*> envp, args;
   for (auto& s : env_strings) envp.push_back(s.data());
@@ -58,17 +61,31 @@ ChildProcess start_process(const std::vector<std::string>& argv, const std::map<
   return p;
 }
 
-bool read_stdout_until(ChildProcess& p, const std::string& needle, std::chrono::milliseconds timeout) {
+namespace {
+
+// Reads both streams until `needle` appears in the one `watched` collects.
+bool read_until(ChildProcess& p, const std::string& watched, int fd, const std::string& needle,
+                std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (p.out.find(needle) == std::string::npos) {
+  while (watched.find(needle) == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    pollfd fds[1] = {{p.stdout_fd, POLLIN, 0}};
+    pollfd fds[1] = {{fd, POLLIN, 0}};
     ::poll(fds, 1, static_cast<int>(left.count()));
     drain(p.stdout_fd, p.out);
     drain(p.stderr_fd, p.err);
   }
   return true;
+}
+
+}  // namespace
+
+bool read_stdout_until(ChildProcess& p, const std::string& needle, std::chrono::milliseconds timeout) {
+  return read_until(p, p.out, p.stdout_fd, needle, timeout);
+}
+
+bool read_stderr_until(ChildProcess& p, const std::string& needle, std::chrono::milliseconds timeout) {
+  return read_until(p, p.err, p.stderr_fd, needle, timeout);
 }
 
 int wait_process(ChildProcess& p, std::chrono::milliseconds timeout) {

@@ -24,6 +24,8 @@ ChildProcess start_process(const std::vector<std::string>& argv, const std::map<
 
 // Reads standard output until `needle` appears or `timeout` passes.
 bool read_stdout_until(ChildProcess& p, const std::string& needle, std::chrono::milliseconds timeout);
+// The same for standard error.
+bool read_stderr_until(ChildProcess& p, const std::string& needle, std::chrono::milliseconds timeout);
 
 // Waits for the process to end (killing it after `timeout`); returns its exit
 // status, or 128 + signal number when a signal ended it. Collects output.

@@ -56,6 +56,8 @@ async function launch(program: string, home: string, port: number): Promise<Chil
       XDG_RUNTIME_DIR: home,
       VELMO_APP_DATA_DIR: join(home, "data"),
       VELMO_LOCAL_PORT: String(port),
+      // The start-up release check reaches a closed loopback port, never the internet.
+      VELMO_CLOUD_BASE_URL: "http://127.0.0.1:9",
     },
     stdio: ["ignore", "ignore", "inherit"],
   });
