@@ -46,11 +46,6 @@ bool may_exceed_prune_limit(sqlite3* db) {
   return st->column_is_null(0) ? false : st->column_int(0) >= kPersistedLiveEventLimit;
 }
 
-// Rolls back the open transaction, if any; a failing rollback is ignored.
-void rollback_if_open(sqlite3* db) {
-  if (sqlite3_get_autocommit(db) == 0) (void)exec_sql(db, "ROLLBACK");
-}
-
 }  // namespace
 
 DResult<std::string> read_active_dock_session_id(StoreState& store) {
@@ -86,7 +81,7 @@ DResult<std::int64_t> dock_latest_seq_for_session(StoreState& store, const std::
 
 DResult<void> persist_dock_live_event(StoreState& store, const std::string& session_id, std::int64_t seq,
                                       const std::string& event_type, const nlohmann::json& entry) {
-  // 1. The columns, read without any lock.
+  // The columns, read without any lock.
   static const nlohmann::json kNoActions = nlohmann::json::object();
   const nlohmann::json* actions_member = member(entry, "actions");
   const nlohmann::json& actions = actions_member && actions_member->is_object() ? *actions_member : kNoActions;
@@ -99,40 +94,35 @@ DResult<void> persist_dock_live_event(StoreState& store, const std::string& sess
   const std::int64_t diamonds = json_member_i64(actions, "diamondCount").value_or(0);
   const std::int64_t received_at = json_member_i64(entry, "receivedAt").value_or(now_ms());
 
-  // 2. Sealed before the lock.
+  // Sealed before the lock.
   auto sealed = encrypt_json(store.cipher, entry);
   if (!sealed) return fail(sealed.error());
 
-  // 3-9. Row and count in one transaction, then the periodic prune.
+  // Row and count in one transaction, then the periodic prune.
   auto lock = store.db.lock(kDbLockFailed);
   if (!lock) return fail(lock.error());
   sqlite3* db = (*lock)->get();
 
-  auto stored = [&]() -> DResult<void> {
-    if (auto r = exec_sql(db, "BEGIN"); !r) return r;
-    auto insert = Statement::prepare(db, kInsertEvent);
-    if (!insert) return fail(insert.error());
-    insert->bind(1, session_id)
-        .bind(2, seq)
-        .bind(3, event_type)
-        .bind(4, username)
-        .bind(5, gift_id)
-        .bind(6, gift_name)
-        .bind(7, count)
-        .bind(8, diamonds)
-        .bind(9, received_at)
-        .bind(10, std::span<const std::uint8_t>(*sealed));
-    if (auto r = insert->run(); !r) return r;
-    auto total = Statement::prepare(db, kCountEvent);
-    if (!total) return fail(total.error());
-    total->bind(1, session_id).bind(2, event_type);
-    if (auto r = total->run(); !r) return r;
-    return exec_sql(db, "COMMIT");
-  }();
-  if (!stored) {
-    rollback_if_open(db);
-    return stored;
-  }
+  auto transaction = Transaction::begin(db, Transaction::Mode::Deferred);
+  if (!transaction) return fail(transaction.error());
+  auto insert = Statement::prepare(db, kInsertEvent);
+  if (!insert) return fail(insert.error());
+  insert->bind(1, session_id)
+      .bind(2, seq)
+      .bind(3, event_type)
+      .bind(4, username)
+      .bind(5, gift_id)
+      .bind(6, gift_name)
+      .bind(7, count)
+      .bind(8, diamonds)
+      .bind(9, received_at)
+      .bind(10, std::span<const std::uint8_t>(*sealed));
+  if (auto r = insert->run(); !r) return r;
+  auto total = Statement::prepare(db, kCountEvent);
+  if (!total) return fail(total.error());
+  total->bind(1, session_id).bind(2, event_type);
+  if (auto r = total->run(); !r) return r;
+  if (auto r = transaction->commit(); !r) return r;
   if (seq > 0 && seq % kDockPruneEverySeq == 0 && may_exceed_prune_limit(db)) return prune_persisted_live_events(db);
   return {};
 }

@@ -42,10 +42,10 @@ std::string clean_tiktok_username(std::string_view text) {
 }
 
 std::string clean_tiktok_username(std::string_view text, std::string_view web_host) {
-  // 1. Blanks and leading "@".
+  // Blanks and leading "@".
   std::string s = trim(strip_leading_at(trim(text)));
 
-  // 2. A profile address of the service's web site.
+  // A profile address of the service's web site.
   const std::string host(web_host);
   const std::array<std::string, 6> prefixes = {
       "https://www." + host + "/@", "http://www." + host + "/@", "https://" + host + "/@",
@@ -58,12 +58,12 @@ std::string clean_tiktok_username(std::string_view text, std::string_view web_ho
     }
   }
 
-  // 3. "/live...", then a query, then a fragment.
+  // "/live...", then a query, then a fragment.
   if (auto at = ifind_ascii(s, "/live"); at != std::string_view::npos) s.resize(at);
   if (auto at = s.find('?'); at != std::string::npos) s.resize(at);
   if (auto at = s.find('#'); at != std::string::npos) s.resize(at);
 
-  // 4. Blanks, leading "@" and slashes at both ends.
+  // Blanks, leading "@" and slashes at both ends.
   s = strip_leading_at(trim(s));
   std::size_t begin = 0, end = s.size();
   while (begin < end && s[begin] == '/') ++begin;

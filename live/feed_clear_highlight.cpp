@@ -63,11 +63,11 @@ DResult<json> clear_tiktok_messages(platform::App& app) {
   auto db = (*store)->db.lock(kDbLockFailed);
   if (!db) return std::unexpected(db.error());
   sqlite3* conn = (*db)->get();
-  auto done = in_transaction(conn, [&]() -> DResult<void> {
-    if (auto r = run_with_session(conn, kDeleteRows, session); !r) return r;
-    return run_with_session(conn, kDeleteTotals, session);
-  });
-  if (!done) return std::unexpected(done.error());
+  auto transaction = Transaction::begin(conn);
+  if (!transaction) return std::unexpected(transaction.error());
+  if (auto r = run_with_session(conn, kDeleteRows, session); !r) return std::unexpected(r.error());
+  if (auto r = run_with_session(conn, kDeleteTotals, session); !r) return std::unexpected(r.error());
+  if (auto r = transaction->commit(); !r) return std::unexpected(r.error());
   return json{{"ok", true}, {"clearSeq", clear_seq}, {"latestSeq", 0}};
 }
 

@@ -43,14 +43,14 @@ void push_tiktok_message_value(platform::App& app, std::uint64_t generation, con
   auto live_state = app.state<LiveState>();
   if (!store || !live_state) return;
 
-  // 1. The dock session to continue when the live session has no key yet.
+  // The dock session to continue when the live session has no key yet.
   // A key, once set, is never blanked again, so while one is set the reads
   // are skipped; should the key be found blank under the lock without them,
   // the lock is released, the reads are made and numbering starts over.
   std::optional<DockSessionHint> hint;
   if (live_session_key_blank(*live_state)) hint = read_dock_session_hint(*store, now_ms(app.clock()));
 
-  // 2-10. Numbered and buffered under the lock.
+  // Numbered and buffered under the lock.
   nlohmann::json entry;
   std::string session_key;
   std::int64_t seq = 0;
@@ -83,7 +83,7 @@ void push_tiktok_message_value(platform::App& app, std::uint64_t generation, con
     break;
   }
 
-  // 11-14. Delivered after the lock; failures are ignored.
+  // Delivered after the lock; failures are ignored.
   (void)app.emit_all(kFeedMessageEvent, entry);
   // The record is written when it does not name this session yet; rewriting
   // the same session id and user name for every entry would only renew its

@@ -61,7 +61,7 @@ std::optional<std::int64_t> parse_query_i64(std::string_view text) {
 }
 
 DResult<json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup& query_value) {
-  // 1. Which kinds are asked for.
+  // Which kinds are asked for.
   bool want_joins = false;
   bool want_messages = false;
   const auto kinds = split_list(query_value("types").value_or("join,message"));
@@ -72,7 +72,7 @@ DResult<json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup
   }
   if (kinds.empty()) want_joins = want_messages = true;
 
-  // 2. Joins.
+  // Joins.
   json joins = {{"joins", json::array()}, {"latestSeq", 0}, {"clearSeq", 0}};
   if (want_joins) {
     auto r = get_tiktok_joins(app, first_i64(query_value, "joinSince", "joinsSince"));
@@ -80,7 +80,7 @@ DResult<json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup
     joins = std::move(*r);
   }
 
-  // 3. Feed entries.
+  // Feed entries.
   json messages = {{"messages", json::array()}, {"latestSeq", 0}, {"clearSeq", 0}, {"eventTotals", json::object()}};
   if (want_messages) {
     FeedQuery q;
@@ -94,7 +94,7 @@ DResult<json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup
     messages = std::move(*r);
   }
 
-  // 4. One answer.
+  // One answer.
   json status = json::object();
   if (const auto* s = member(messages, "status"))
     status = *s;

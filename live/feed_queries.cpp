@@ -125,7 +125,7 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
   auto live_state = require_state<LiveState>(app);
   if (!live_state) return std::unexpected(live_state.error());
 
-  // 1-3. Arguments, mode and the type filter.
+  // Arguments, mode and the type filter.
   const std::int64_t cursor = query.since.value_or(0);
   const std::int64_t limit = query.limit ? std::clamp<std::int64_t>(*query.limit, 1, kFeedQueryRowLimit)
                                          : kFeedQueryRowLimit;
@@ -142,11 +142,11 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
   else if (types.size() == 1)
     type_filter = *types.begin();
 
-  // 4. The live state.
+  // The live state.
   auto snap = snapshot_feed(**live_state, **store, cursor);
   if (!snap) return std::unexpected(snap.error());
 
-  // 5-6. Stored rows.
+  // Stored rows.
   auto rows = stored_rows(**store, snap->session, cursor, type_filter, limit, offset);
   if (!rows) return std::unexpected(rows.error());
   std::vector<json> messages;
@@ -154,7 +154,7 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
   for (auto& row : *rows)
     if (type_filter || types.empty() || type_in_set(row, types)) messages.push_back(std::move(row));
 
-  // 7. Buffered entries not stored yet (the stored copy wins); polling only.
+  // Buffered entries not stored yet (the stored copy wins); polling only.
   if (!paged) {
     std::unordered_set<std::int64_t> seen;
     for (const auto& m : messages)
@@ -168,7 +168,7 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
                      [](const json& a, const json& b) { return feed_seq_value(a) < feed_seq_value(b); });
   }
 
-  // 8-9. Cursors and totals.
+  // Cursors and totals.
   auto stored_latest = dock_latest_seq_for_session(**store, snap->session);
   if (!stored_latest) return std::unexpected(stored_latest.error());
   auto totals = event_totals(**store, snap->session);

@@ -157,7 +157,7 @@ nlohmann::json native_gift_catalog_from(std::string_view catalog_json, std::stri
   const auto catalog = parse_or_discarded(catalog_json);
   const nlohmann::json* gifts = catalog.is_object() ? member(catalog, "gifts") : nullptr;
   if (gifts && gifts->is_array() && !gifts->empty()) {
-    // 1. The catalog rows, with missing diamond values filled in.
+    // The catalog rows, with missing diamond values filled in.
     rows = *gifts;
     for (auto& row : rows) {
       if (!row.is_object()) continue;
@@ -168,7 +168,7 @@ nlohmann::json native_gift_catalog_from(std::string_view catalog_json, std::stri
       row["diamondCount"] = resolve_gift_diamond_count(gift_name, 0);
     }
   } else {
-    // 2. Rows built from the coin list.
+    // Rows built from the coin list.
     const auto list = parse_or_discarded(coin_list_json);
     if (list.is_array()) {
       for (std::size_t i = 0; i < list.size(); ++i) {

@@ -45,12 +45,12 @@ std::shared_ptr<void> connection_handle(harbex_live::TikTokLiveStopHandle stop) 
 boost::asio::awaitable<void> live_session(platform::App& app, std::string username, std::uint64_t generation) {
   RunningTask running;
 
-  // 1. The application's options for the live client.
+  // The application's options for the live client.
   auto builder = harbex_live::TikTokLive::builder(username);
   builder.language("id").region("ID").http_timeout(15s).heartbeat_interval(10s).stale_timeout(90s).max_retries(8);
   if (auto override_settings = app.state<LiveServiceOverride>()) builder.service(override_settings->service);
 
-  // 2-3. Connect; a failure is shown for the current generation only.
+  // Connect; a failure is shown for the current generation only.
   auto stream = co_await builder.connect();
   if (!stream) {
     set_tiktok_connect_failed(app, generation, stream.error().to_string());
@@ -60,7 +60,7 @@ boost::asio::awaitable<void> live_session(platform::App& app, std::string userna
   // once; a task retired while connecting stops it here.
   attach_live_connection(app, generation, connection_handle(stream->stop_handle()));
 
-  // 4. The events, one at a time, in arrival order.
+  // The events, one at a time, in arrival order.
   bool connected_before = false;
   std::optional<std::string> last_reason;
   harbex_live::GiftStreakTracker streaks;
@@ -78,7 +78,7 @@ boost::asio::awaitable<void> live_session(platform::App& app, std::string userna
     handle_tiktok_event(app, std::move(*event), generation, increment);
   }
 
-  // 5. The end of the stream, for this generation only; the stream is
+  // The end of the stream, for this generation only; the stream is
   // dropped on leaving, which stops the connection task.
   set_tiktok_stream_closed(app, generation, connected_before, last_reason);
 }

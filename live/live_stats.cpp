@@ -94,26 +94,26 @@ DResult<json> record_live_event(StoreState& store, const json& event, Clock& clo
   if (!db) return std::unexpected(db.error());
   sqlite3* conn = (*db)->get();
 
-  auto done = in_transaction(conn, [&]() -> DResult<void> {
-    auto insert = Statement::prepare(conn, kInsertEvent);
-    if (!insert) return std::unexpected(insert.error());
-    insert->bind(1, session).bind(2, event_type);
-    bind_text_or_null(*insert, 3, username);
-    bind_text_or_null(*insert, 4, gift_id);
-    bind_text_or_null(*insert, 5, gift_name);
-    insert->bind(6, count).bind(7, diamonds).bind(8, received_at ? *received_at : now_ms(clock));
-    insert->bind(9, std::span<const std::uint8_t>(*payload));
-    if (auto r = insert->run(); !r) return r;
+  auto transaction = Transaction::begin(conn);
+  if (!transaction) return std::unexpected(transaction.error());
+  auto insert = Statement::prepare(conn, kInsertEvent);
+  if (!insert) return std::unexpected(insert.error());
+  insert->bind(1, session).bind(2, event_type);
+  bind_text_or_null(*insert, 3, username);
+  bind_text_or_null(*insert, 4, gift_id);
+  bind_text_or_null(*insert, 5, gift_name);
+  insert->bind(6, count).bind(7, diamonds).bind(8, received_at ? *received_at : now_ms(clock));
+  insert->bind(9, std::span<const std::uint8_t>(*payload));
+  if (auto r = insert->run(); !r) return std::unexpected(r.error());
 
-    const auto inc = stats_increments(event_type, count, diamonds);
-    auto upsert = Statement::prepare(conn, kUpsertStats);
-    if (!upsert) return std::unexpected(upsert.error());
-    upsert->bind(1, session);
-    for (int i = 0; i < 6; ++i) upsert->bind(2 + i, inc[static_cast<std::size_t>(i)]);
-    upsert->bind(8, now_ms(clock));
-    return upsert->run();
-  });
-  if (!done) return std::unexpected(done.error());
+  const auto inc = stats_increments(event_type, count, diamonds);
+  auto upsert = Statement::prepare(conn, kUpsertStats);
+  if (!upsert) return std::unexpected(upsert.error());
+  upsert->bind(1, session);
+  for (int i = 0; i < 6; ++i) upsert->bind(2 + i, inc[static_cast<std::size_t>(i)]);
+  upsert->bind(8, now_ms(clock));
+  if (auto r = upsert->run(); !r) return std::unexpected(r.error());
+  if (auto r = transaction->commit(); !r) return std::unexpected(r.error());
   return json{{"ok", true}};
 }
 

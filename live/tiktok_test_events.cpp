@@ -102,7 +102,7 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
   auto live_state = require_state<LiveState>(app);
   if (!live_state) return std::unexpected(live_state.error());
 
-  // 1-2. What to make, and the test viewer.
+  // What to make, and the test viewer.
   const std::string target = trim(given_target).empty() ? std::string("chat-box") : given_target;
   const json options = given_options && given_options->is_object() ? *given_options : json::object();
   const std::string event_type = event_type_for(target, options);
@@ -111,10 +111,10 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
   const json viewer = test_viewer(target, now);
   const bool makes_join = target_makes_join(target);
 
-  // 3. The dock session to continue, read with no lock of the live state held.
+  // The dock session to continue, read with no lock of the live state held.
   const DockSessionHint hint = read_dock_session_hint(**store, now_ms(app.clock()));
 
-  // 4-8. Numbered and buffered under the lock.
+  // Numbered and buffered under the lock.
   json entry = viewer;
   std::string session_key;
   std::int64_t message_seq = 0;
@@ -149,7 +149,7 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
     join_seq = s.join_seq;
   }
 
-  // 9-10. Stored for the dock; failures leave the entry in memory only.
+  // Stored for the dock; failures leave the entry in memory only.
   (void)write_active_dock_session_id(**store, session_key, "");
   (void)persist_dock_live_event(**store, session_key, message_seq, event_type, entry);
 

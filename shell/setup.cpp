@@ -67,43 +67,43 @@ void run_on_big_stack(std::function<void()> f) {
 }  // namespace
 
 DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
-  // 1. The start time, before anything else.
+  // The start time, before anything else.
   const auto t0 = app.clock().monotonic();
-  // 2. The older per-application folder.
+  // The older per-application folder.
   auto id_dir = platform::identifier_dir(env, kAppIdentifier);
   if (!id_dir) return fail("Unable to resolve app data directory.");
-  // 3-4. The data folder.
+  // The data folder.
   auto data_dir = shared_app_data_dir(env);
   if (!data_dir) return fail(data_dir.error());
   std::error_code ec;
   fs::create_directories(*data_dir, ec);
   if (ec) return fail(DesktopError::io(ec));
-  // 5. Carry data over once from the older folder.
+  // Carry data over once from the older folder.
   if (auto r = migrate_identifier_app_data_if_needed(*id_dir, *data_dir); !r) return r;
-  // 6. Media and cache folders.
+  // Media and cache folders.
   if (auto r = create_data_subfolders(*data_dir); !r) return r;
-  // 7. The local key and its cipher.
+  // The local key and its cipher.
   auto key = read_or_create_key(*data_dir / "secret");
   if (!key) return fail(key.error());
   Cipher cipher{*key};
-  // 8. The database.
+  // The database.
   auto db = init_db(*data_dir / "velmo.db");
   if (!db) return fail(db.error());
-  // 9-10. The shared state, registered before anything reads it.
+  // The shared state, registered before anything reads it.
   auto state = std::make_shared<DesktopState>(std::move(*db), *data_dir, cipher, tiktok_default(),
                                               YouTubeNativeState{});
   register_desktop_state(app, state);
-  // 11. The splash window.
+  // The splash window.
   if (auto r = open_splashscreen(app, *data_dir); !r) return r;
-  // 12. The tray.
+  // The tray.
   if (auto r = install_tray(app); !r) return fail(r.error());
-  // 13. Local server, dashboard watchdog and the start-up sync, with the
-  // cloud settings the environment gives.
+  // Local server, dashboard watchdog and the start-up sync, with the cloud
+  // settings the environment gives.
   apply_cloud_settings_from_env(env);
   start_desktop_background_services(app);
-  // 14. The song-request AI worker joins here once song requests are part of
+  // The song-request AI worker joins here once song requests are part of
   // the build.
-  // 15. The start-up thread swaps the splash for the dashboard.
+  // The start-up thread swaps the splash for the dashboard.
   spawn_detached([&app, t0] { run_startup_wait(app, t0); });
   return {};
 }

@@ -3,7 +3,7 @@
 namespace velmo {
 
 DesktopError sql_error(sqlite3* db) {
-  return DesktopError::sql(db ? sqlite3_errmsg(db) : "unable to open database file");
+  return DesktopError::sql(db ? sqlite3_errmsg(db) : "unable to open database file", sqlite3_extended_errcode(db));
 }
 
 DResult<Statement> Statement::prepare(sqlite3* db, std::string_view sql) {
@@ -15,24 +15,31 @@ DResult<Statement> Statement::prepare(sqlite3* db, std::string_view sql) {
   return Statement(db, s);
 }
 
+// The connection's message is read at once: a later bind that succeeds
+// clears it.
+void Statement::note_bind(int rc) {
+  if (rc != SQLITE_OK && !bind_error_) bind_error_ = sql_error(db_);
+}
+
 Statement& Statement::bind(int pos, std::string_view text) {
-  sqlite3_bind_text64(stmt_.get(), pos, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  note_bind(sqlite3_bind_text64(stmt_.get(), pos, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
   return *this;
 }
 Statement& Statement::bind(int pos, std::int64_t value) {
-  sqlite3_bind_int64(stmt_.get(), pos, value);
+  note_bind(sqlite3_bind_int64(stmt_.get(), pos, value));
   return *this;
 }
 Statement& Statement::bind(int pos, std::span<const std::uint8_t> blob) {
-  sqlite3_bind_blob64(stmt_.get(), pos, blob.data(), blob.size(), SQLITE_TRANSIENT);
+  note_bind(sqlite3_bind_blob64(stmt_.get(), pos, blob.data(), blob.size(), SQLITE_TRANSIENT));
   return *this;
 }
 Statement& Statement::bind_null(int pos) {
-  sqlite3_bind_null(stmt_.get(), pos);
+  note_bind(sqlite3_bind_null(stmt_.get(), pos));
   return *this;
 }
 
 DResult<bool> Statement::step() {
+  if (bind_error_) return std::unexpected(*bind_error_);
   const int rc = sqlite3_step(stmt_.get());
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -69,7 +76,28 @@ DResult<void> exec_sql(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     std::string text = err ? err : sqlite3_errmsg(db);
     sqlite3_free(err);
-    return std::unexpected(DesktopError::sql(std::move(text)));
+    return std::unexpected(DesktopError::sql(std::move(text), sqlite3_extended_errcode(db)));
+  }
+  return {};
+}
+
+DResult<Transaction> Transaction::begin(sqlite3* db, Mode mode) {
+  if (auto r = exec_sql(db, mode == Mode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN"); !r)
+    return std::unexpected(r.error());
+  return Transaction(db);
+}
+
+Transaction::~Transaction() {
+  // A statement that failed may already have ended the transaction.
+  if (db_ && sqlite3_get_autocommit(db_) == 0) (void)exec_sql(db_, "ROLLBACK");
+}
+
+DResult<void> Transaction::commit() {
+  sqlite3* db = std::exchange(db_, nullptr);
+  if (!db) return std::unexpected(DesktopError::sql("cannot commit - no transaction is active", SQLITE_MISUSE));
+  if (auto r = exec_sql(db, "COMMIT"); !r) {
+    if (sqlite3_get_autocommit(db) == 0) (void)exec_sql(db, "ROLLBACK");
+    return r;
   }
   return {};
 }

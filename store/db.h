@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/desktop_error.h"
@@ -27,9 +28,12 @@ struct Db {
   sqlite3* get() const { return handle.get(); }
 };
 
+// The connection's last error: its message with SQLite's extended result code.
 DesktopError sql_error(sqlite3* db);
 
-// A prepared statement. Bind with 1-based positions, then step.
+// A prepared statement. Bind with 1-based positions, then step. A bind that
+// SQLite refuses (a position out of range, a value too big) is kept: the
+// first such failure is what step() and run() answer, without running.
 class Statement {
  public:
   static DResult<Statement> prepare(sqlite3* db, std::string_view sql);
@@ -41,7 +45,7 @@ class Statement {
   Statement& bind(int pos, std::span<const std::uint8_t> blob);
   Statement& bind_null(int pos);
 
-  // true: a row is ready; false: done.
+  // true: a row is ready; false: done. Fails with the first refused bind.
   DResult<bool> step();
   // Runs to completion, ignoring rows.
   DResult<void> run();
@@ -57,28 +61,35 @@ class Statement {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
   };
   Statement(sqlite3* db, sqlite3_stmt* s) : db_(db), stmt_(s) {}
+  void note_bind(int rc);
   sqlite3* db_;
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+  std::optional<DesktopError> bind_error_;
 };
 
 // Runs one or more statements without parameters.
 DResult<void> exec_sql(sqlite3* db, const char* sql);
 
-// Runs `body` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it fails.
-template <class F>
-auto in_transaction(sqlite3* db, F&& body) -> decltype(body()) {
-  if (auto r = exec_sql(db, "BEGIN IMMEDIATE"); !r) return std::unexpected(r.error());
-  auto result = body();
-  if (!result) {
-    exec_sql(db, "ROLLBACK");
-    return result;
-  }
-  if (auto r = exec_sql(db, "COMMIT"); !r) {
-    exec_sql(db, "ROLLBACK");
-    return std::unexpected(r.error());
-  }
-  return result;
-}
+// One open transaction on the connection. It rolls back when it ends without
+// a successful commit(), so a failure, an early return or an exception can
+// never leave the transaction open. Held while the connection's lock is.
+class Transaction {
+ public:
+  enum class Mode { Deferred, Immediate };
+  // BEGIN (or BEGIN IMMEDIATE, which takes the write lock at once).
+  static DResult<Transaction> begin(sqlite3* db, Mode mode = Mode::Immediate);
+  Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction();
+
+  // COMMIT; when that fails the transaction is rolled back and the failure
+  // answered.
+  DResult<void> commit();
+
+ private:
+  explicit Transaction(sqlite3* db) : db_(db) {}
+  sqlite3* db_;  // null once committed or rolled back
+};
 
 // Opens "velmo.db", brings its schema up to date and prunes the live events.
 DResult<Db> init_db(const std::filesystem::path& path);

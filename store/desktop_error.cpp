@@ -7,7 +7,9 @@ namespace velmo {
 DesktopError DesktopError::message(std::string text) { return {Kind::Message, std::move(text), {}}; }
 DesktopError DesktopError::io(const std::error_code& ec) { return {Kind::Io, ec.message(), {}}; }
 DesktopError DesktopError::io(std::string text) { return {Kind::Io, std::move(text), {}}; }
-DesktopError DesktopError::sql(std::string text) { return {Kind::Sql, std::move(text), {}}; }
+DesktopError DesktopError::sql(std::string text, int extended_code) {
+  return {Kind::Sql, std::move(text), {}, extended_code & 0xff, extended_code};
+}
 DesktopError DesktopError::json(std::string text) { return {Kind::Json, std::move(text), {}}; }
 DesktopError DesktopError::http(std::string text) { return {Kind::Http, std::move(text), {}}; }
 DesktopError DesktopError::crypto() { return {Kind::Crypto, {}, {}}; }

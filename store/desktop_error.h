@@ -14,11 +14,15 @@ struct DesktopError {
   Kind kind = Kind::Message;
   std::string text;    // display text of the wrapped error (or the message)
   std::string source;  // the wrapped error's own source text, empty when none
+  // Sql only: SQLite's primary result code (SQLITE_CONSTRAINT, …) and its
+  // extended code (SQLITE_CONSTRAINT_UNIQUE, …); 0 when SQLite gave none.
+  int sql_code = 0;
+  int sql_extended_code = 0;
 
   static DesktopError message(std::string text);
   static DesktopError io(const std::error_code& ec);
   static DesktopError io(std::string text);
-  static DesktopError sql(std::string text);
+  static DesktopError sql(std::string text, int extended_code = 0);
   static DesktopError json(std::string text);
   static DesktopError http(std::string text);
   static DesktopError crypto();

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game_dock/dock_feed_store.h"
 #include "platform/app.h"
 #include "platform/clock.h"
+#include "shell/desktop_state.h"
 #include "store/db.h"
 #include "store/sealed_payload.h"
-#include "shell/desktop_state.h"
 #include "tests/support/test_desktop_state.h"
 
 namespace velmo::testing {
@@ -63,34 +63,19 @@ class FeedAppTest : public FeedStateTest {
             {"receivedAt", 1000 + seq}, {"actions", {{"likeCount", 0}}}};
   }
 
-  // Stores feed rows of a session in one transaction, each with +1 on its
-  // type's total, as the dock feed store does.
+  // Stores feed rows of a session through the dock feed store, each with +1
+  // on its type's total; with `cipher`, sealed with that key instead of the
+  // state's (rows a later key could not open).
   void store_rows(const std::string& session, const std::vector<nlohmann::json>& entries,
                   const Cipher* cipher = nullptr) {
-    auto db = state->store.db.lock(kDbLockFailed);
-    ASSERT_TRUE(db.has_value());
-    sqlite3* conn = (*db)->get();
-    auto done = in_transaction(conn, [&]() -> DResult<void> {
-      for (const auto& e : entries) {
-        auto sealed = encrypt_json(cipher ? *cipher : state->store.cipher, e);
-        if (!sealed) return std::unexpected(sealed.error());
-        auto ins = Statement::prepare(conn,
-            "INSERT INTO live_events(live_session_id, seq, event_type, count, diamonds, received_at, payload) "
-            "VALUES(?1, ?2, ?3, 1, 0, 0, ?4)");
-        if (!ins) return std::unexpected(ins.error());
-        ins->bind(1, session).bind(2, e.value("seq", std::int64_t{0})).bind(3, e.value("eventType", std::string()));
-        ins->bind(4, std::span<const std::uint8_t>(*sealed));
-        if (auto r = ins->run(); !r) return r;
-        auto tot = Statement::prepare(conn,
-            "INSERT INTO live_event_totals(live_session_id, event_type, total) VALUES(?1, ?2, 1) "
-            "ON CONFLICT(live_session_id, event_type) DO UPDATE SET total = total + 1");
-        if (!tot) return std::unexpected(tot.error());
-        tot->bind(1, session).bind(2, e.value("eventType", std::string()));
-        if (auto r = tot->run(); !r) return r;
-      }
-      return {};
-    });
-    ASSERT_TRUE(done.has_value()) << done.error().display();
+    const Cipher own = state->store.cipher;
+    if (cipher) state->store.cipher = *cipher;
+    for (const auto& e : entries) {
+      auto stored = persist_dock_live_event(state->store, session, e.value("seq", std::int64_t{0}),
+                                            e.value("eventType", std::string()), e);
+      EXPECT_TRUE(stored.has_value()) << stored.error().display();
+    }
+    state->store.cipher = own;
   }
 
   // The "seq" of every entry of a list, in order.

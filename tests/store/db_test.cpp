@@ -122,10 +122,13 @@ TEST(InitDbTest, TransactionRollsBackOnFailure) {
   testing::TempDir tmp;
   auto db = init_db(tmp.path / "velmo.db");
   ASSERT_TRUE(db);
-  DResult<void> r = in_transaction(raw(*db), [&]() -> DResult<void> {
+  DResult<void> r = [&]() -> DResult<void> {
+    auto transaction = Transaction::begin(raw(*db));
+    if (!transaction) return std::unexpected(transaction.error());
     if (auto x = exec_sql(raw(*db), "INSERT INTO live_event_totals VALUES('s', 'chat', 1)"); !x) return x;
-    return exec_sql(raw(*db), "INSERT INTO no_such_table VALUES(1)");
-  });
+    if (auto x = exec_sql(raw(*db), "INSERT INTO no_such_table VALUES(1)"); !x) return x;
+    return transaction->commit();
+  }();
   ASSERT_FALSE(r);
   EXPECT_EQ(scalar(raw(*db), "SELECT COUNT(*) FROM live_event_totals"), 0);
 }
