@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <tuple>
+#include <vector>
 
 #include "overlay_server/media_routes.h"
 
@@ -15,6 +17,8 @@ namespace {
 struct LocalApiExtraRoutes {
   std::shared_mutex m;
   std::map<std::pair<std::string, std::string>, LocalApiExtraHandler> rows;
+  // (method, path prefix, handler), asked in the order they were added.
+  std::vector<std::tuple<std::string, std::string, LocalApiExtraHandler>> prefixes;
 };
 
 std::mutex& extra_registration_mutex() {
@@ -37,20 +41,29 @@ std::optional<LocalHttpResponse> find_row(std::span<const LocalApiRow> rows, boo
   return std::nullopt;
 }
 
+std::shared_ptr<LocalApiExtraRoutes> extra_routes(platform::App& app) {
+  std::lock_guard lk(extra_registration_mutex());
+  auto extra = app.state<LocalApiExtraRoutes>();
+  if (!extra) {
+    extra = std::make_shared<LocalApiExtraRoutes>();
+    app.manage(extra);
+  }
+  return extra;
+}
+
 }  // namespace
 
 void add_local_api_route(platform::App& app, std::string method, std::string path, LocalApiExtraHandler handler) {
-  std::shared_ptr<LocalApiExtraRoutes> extra;
-  {
-    std::lock_guard lk(extra_registration_mutex());
-    extra = app.state<LocalApiExtraRoutes>();
-    if (!extra) {
-      extra = std::make_shared<LocalApiExtraRoutes>();
-      app.manage(extra);
-    }
-  }
+  auto extra = extra_routes(app);
   std::unique_lock lk(extra->m);
   extra->rows[{std::move(method), std::move(path)}] = std::move(handler);
+}
+
+void add_local_api_prefix_route(platform::App& app, std::string method, std::string prefix,
+                                LocalApiExtraHandler handler) {
+  auto extra = extra_routes(app);
+  std::unique_lock lk(extra->m);
+  extra->prefixes.emplace_back(std::move(method), std::move(prefix), std::move(handler));
 }
 
 std::optional<LocalHttpResponse> local_api_table_response(platform::App& app, const LocalHttpRequest& request) {
@@ -67,6 +80,16 @@ std::optional<LocalHttpResponse> local_api_table_response(platform::App& app, co
       std::shared_lock lk(extra->m);
       auto it = extra->rows.find({request.method, request.path});
       if (it != extra->rows.end()) handler = it->second;
+    }
+    if (handler) return handler(app, request);
+    {
+      std::shared_lock lk(extra->m);
+      for (const auto& [method, prefix, prefix_handler] : extra->prefixes) {
+        if (method == request.method && request.path.starts_with(prefix)) {
+          handler = prefix_handler;
+          break;
+        }
+      }
     }
     if (handler) return handler(app, request);
   }

@@ -39,5 +39,8 @@ std::optional<LocalHttpResponse> local_api_table_response(platform::App& app, co
 // status, song requests, packages) are added at start-up by those layers.
 using LocalApiExtraHandler = std::function<std::optional<LocalHttpResponse>(platform::App&, const LocalHttpRequest&)>;
 void add_local_api_route(platform::App& app, std::string method, std::string path, LocalApiExtraHandler handler);
+// A route for every path that begins with `prefix`, asked after the exact rows.
+void add_local_api_prefix_route(platform::App& app, std::string method, std::string prefix,
+                                LocalApiExtraHandler handler);
 
 }  // namespace velmo

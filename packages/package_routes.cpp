@@ -4,6 +4,8 @@
 #include "overlay_server/api_routes.h"
 #include "overlay_server/request_helpers.h"
 #include "packages/installed_catalog.h"
+#include "packages/package_assets.h"
+#include "packages/package_session.h"
 #include "packages/package_sync.h"
 
 namespace velmo {
@@ -44,6 +46,11 @@ RouteReply release_route(platform::App& app, const LocalHttpRequest& request, co
 void add_overlay_package_routes(platform::App& app, ReleaseCheckDefaults defaults) {
   add_local_api_route(app, "GET", "/api/overlay-packages/catalog", catalog_route);
   add_local_api_route(app, "POST", "/api/overlay-packages/sync", sync_route);
+  add_local_api_route(app, "GET", "/api/overlay-packages/session",
+                      [](platform::App& app, const LocalHttpRequest& request) -> RouteReply {
+                        return local_overlay_package_session_response(app, request.query);
+                      });
+  add_local_api_prefix_route(app, "GET", std::string(kOverlayPackageAssetPrefix), local_overlay_package_asset_response);
   add_local_api_route(app, "GET", "/api/releases/latest",
                       [defaults = std::move(defaults)](platform::App& app, const LocalHttpRequest& request) {
                         return release_route(app, request, defaults);

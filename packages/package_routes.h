@@ -6,8 +6,10 @@
 
 namespace velmo {
 
-// GET "/api/overlay-packages/catalog", POST "/api/overlay-packages/sync" and
-// GET "/api/releases/latest" (sending `defaults` for what the query leaves out).
+// GET "/api/overlay-packages/catalog", POST "/api/overlay-packages/sync",
+// GET "/api/releases/latest" (sending `defaults` for what the query leaves
+// out), GET "/api/overlay-packages/session" and the package files under
+// GET "/api/overlay-packages/assets/".
 void add_overlay_package_routes(platform::App& app, ReleaseCheckDefaults defaults);
 
 }  // namespace velmo

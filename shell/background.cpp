@@ -10,6 +10,7 @@
 
 #include "overlay_server/server.h"
 #include "packages/package_routes.h"
+#include "packages/package_shell_page.h"
 #include "packages/package_sync.h"
 #include "packages/release_check.h"
 #include "packages/remote_config.h"
@@ -63,7 +64,9 @@ void start_desktop_background_services(platform::App& app) {
   add_settings_status_route(app);
   add_overlay_package_routes(app, release_check_defaults());
   // The local overlay server starts its own thread and returns.
-  if (auto r = start_overlay_http_server(app); !r) {
+  auto server_config = overlay_server_config();
+  server_config.package_shell = local_overlay_package_shell_response;
+  if (auto r = start_overlay_http_server(app, std::move(server_config)); !r) {
     std::cerr << r.error().display() << std::endl;
     std::_Exit(101);
   }
