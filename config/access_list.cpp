@@ -1,21 +1,13 @@
 #include "config/access_list.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <boost/url/parse.hpp>
 
 #include "platform/app.h"
 #include "platform/build_settings.h"
+#include "store/text.h"
 
 namespace velmo {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 struct Address {
   std::string scheme;
@@ -34,8 +26,8 @@ std::optional<Address> parse_address(std::string_view text) {
   auto u = boost::urls::parse_uri(text);
   if (!u) return std::nullopt;
   Address a;
-  a.scheme = lower(u->scheme());
-  a.host = lower(u->encoded_host().decode());
+  a.scheme = ascii_lower(u->scheme());
+  a.host = ascii_lower(u->encoded_host().decode());
   if (u->has_port()) {
     if (u->port().empty() || (u->port_number() == 0 && u->port() != "0")) return std::nullopt;
     a.port = u->port_number();

@@ -10,23 +10,6 @@ namespace velmo {
 
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequals_ascii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
-
-// Position of `needle` (ASCII) in `text` ignoring ASCII case, or npos.
-std::size_t ifind_ascii(std::string_view text, std::string_view needle) {
-  if (needle.size() > text.size()) return std::string_view::npos;
-  for (std::size_t i = 0; i + needle.size() <= text.size(); ++i)
-    if (iequals_ascii(text.substr(i, needle.size()), needle)) return i;
-  return std::string_view::npos;
-}
-
 std::string strip_leading_at(std::string s) {
   std::size_t n = 0;
   while (n < s.size() && s[n] == '@') ++n;

@@ -12,12 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string ascii_lower(std::string text) {
-  for (auto& ch : text)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return text;
-}
-
 // Comma-separated pieces, trimmed, empty ones dropped.
 std::vector<std::string> split_list(std::string_view text) {
   std::vector<std::string> out;

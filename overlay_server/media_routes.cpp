@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "overlay_server/http_text.h"
+#include "game_dock/app_state.h"
 #include "overlay_server/media_folders.h"
 #include "overlay_server/regular_file.h"
 #include "overlay_server/request_helpers.h"
 #include "overlay_server/safe_file_name.h"
-#include "game_dock/app_state.h"
+#include "store/text.h"
 
 namespace velmo {
 namespace {

@@ -1,7 +1,7 @@
 #include "overlay_server/page_serving.h"
 
-#include "overlay_server/http_text.h"
 #include "overlay_server/request_helpers.h"
+#include "store/text.h"
 
 namespace velmo {
 

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "overlay_server/http_text.h"
+#include "store/text.h"
 
 namespace velmo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "overlay_server/http_text.h"
+#include "store/text.h"
 
 namespace velmo {
 

@@ -4,6 +4,7 @@
 
 #include "overlay_server/http_text.h"
 #include "overlay_server/request_helpers.h"
+#include "store/text.h"
 
 namespace velmo {
 namespace {

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 
-#include "overlay_server/http_text.h"
 #include "overlay_server/public_address.h"
 #include "platform/build_settings.h"
 #include "store/text.h"

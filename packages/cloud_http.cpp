@@ -11,8 +11,8 @@
 #include <boost/url/url.hpp>
 
 #include "harbex_live/src/http/client.h"
-#include "overlay_server/http_text.h"
 #include "packages/cloud_identity.h"
+#include "store/text.h"
 
 namespace velmo {
 namespace {

@@ -10,7 +10,6 @@
 #include <system_error>
 #include <vector>
 
-#include "overlay_server/http_text.h"
 #include "packages/package_paths.h"
 #include "store/json_members.h"
 #include "store/sha256.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <system_error>
 
-#include "overlay_server/http_text.h"
 #include "packages/cloud_identity.h"
 #include "packages/installed_catalog.h"
 #include "packages/installed_record.h"

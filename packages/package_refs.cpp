@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "overlay_server/http_text.h"
 #include "store/json_members.h"
 #include "store/kv_store.h"
 #include "store/text.h"

@@ -17,12 +17,6 @@ namespace {
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 // Percent-encodes C0 controls, bytes above "~" and the characters of `extra`.
 std::string encode(std::string_view s, std::string_view extra) {
   static constexpr char hex[] = "0123456789ABCDEF";
@@ -69,7 +63,7 @@ std::string resolve_dots(std::string_view path) {
   while (pos <= path.size()) {
     auto end = path.find('/', pos);
     if (end == std::string_view::npos) end = path.size();
-    const auto seg = lower_ascii(path.substr(pos, end - pos));
+    const auto seg = ascii_lower(path.substr(pos, end - pos));
     const bool last = end == path.size();
     if (seg == "." || seg == "%2e") {
       trailing = last;
@@ -110,7 +104,7 @@ platform::Result<std::string> parse_host(std::string_view raw) {
   if (raw.front() == '[') {
     if (raw.back() != ']' || !boost::urls::parse_ipv6_address(raw.substr(1, raw.size() - 2)))
       return std::unexpected("invalid IPv6 address");
-    return lower_ascii(raw);
+    return ascii_lower(raw);
   }
   auto ascii = domain_to_ascii(percent_decode(raw));
   if (!ascii) return ascii;
@@ -152,7 +146,7 @@ platform::Result<WebUrl> parse_absolute_url(std::string_view input) {
   if (colon >= text.size() || text[colon] != ':') return std::unexpected("relative URL without a base");
 
   WebUrl url;
-  url.scheme = lower_ascii(std::string_view(text).substr(0, colon));
+  url.scheme = ascii_lower(std::string_view(text).substr(0, colon));
   std::string rest = text.substr(colon + 1);
   if (url.scheme != "http" && url.scheme != "https") {
     // Other schemes are kept as written apart from the scheme's case.

@@ -18,26 +18,59 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-std::optional<std::string> trim_unicode(std::string_view text) {
-  if (!is_valid_utf8(text)) return std::nullopt;
+namespace {
+
+bool is_white_space(UChar32 c) { return c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); }
+
+char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string_view trim_white(std::string_view text) {
   const auto n = static_cast<std::int32_t>(text.size());
   std::int32_t start = 0;
   while (start < n) {
     std::int32_t next = start;
     UChar32 c;
     U8_NEXT(text.data(), next, n, c);
-    if (!u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+    if (!is_white_space(c)) break;
     start = next;
   }
   std::int32_t end = n;
   while (end > start) {
     std::int32_t prev = end;
     UChar32 c;
-    U8_PREV(text.data(), 0, prev, c);
-    if (!u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+    U8_PREV(text.data(), start, prev, c);
+    if (!is_white_space(c)) break;
     end = prev;
   }
-  return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+std::vector<std::string_view> split_white(std::string_view text) {
+  std::vector<std::string_view> out;
+  const auto n = static_cast<std::int32_t>(text.size());
+  std::int32_t i = 0;
+  std::optional<std::int32_t> start;
+  while (i < n) {
+    const std::int32_t at = i;
+    UChar32 c;
+    U8_NEXT(text.data(), i, n, c);
+    const bool white = is_white_space(c);
+    if (white && start) {
+      out.push_back(text.substr(static_cast<std::size_t>(*start), static_cast<std::size_t>(at - *start)));
+      start.reset();
+    } else if (!white && !start) {
+      start = at;
+    }
+  }
+  if (start) out.push_back(text.substr(static_cast<std::size_t>(*start)));
+  return out;
+}
+
+std::optional<std::string> trim_unicode(std::string_view text) {
+  if (!is_valid_utf8(text)) return std::nullopt;
+  return std::string(trim_white(text));
 }
 
 std::string trim(std::string_view text) {
@@ -52,8 +85,7 @@ std::string trim(std::string_view text) {
 std::string to_lower_unicode(std::string_view text) {
   if (!is_valid_utf8(text)) {
     std::string out(text);
-    for (auto& ch : out)
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    for (auto& ch : out) ch = lower_char(ch);
     return out;
   }
   auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
@@ -83,6 +115,32 @@ std::string clean_segment(std::string_view text, std::string_view keep, std::str
   out = out.substr(b, e - b + 1);
   if (out.size() > max_chars) out.resize(max_chars);
   return out;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = lower_char(c);
+  return out;
+}
+
+std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower_char(a[i]) != lower_char(b[i])) return false;
+  return true;
+}
+
+std::size_t ifind_ascii(std::string_view text, std::string_view needle) {
+  for (std::size_t i = 0; i + needle.size() <= text.size(); ++i)
+    if (iequals_ascii(text.substr(i, needle.size()), needle)) return i;
+  return std::string_view::npos;
 }
 
 std::string sanitize_segment(std::string_view text, std::string_view fallback) {

@@ -1,10 +1,12 @@
 #pragma once
-// Text helpers shared by every subsystem: Unicode trimming and lower-casing,
-// storage-key cleaning, and cutting at code-point boundaries.
+// Text helpers shared by every subsystem: Unicode trimming, splitting and
+// lower-casing, ASCII case changes, storage-key cleaning, and cutting at
+// code-point boundaries.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
@@ -13,6 +15,20 @@ namespace velmo {
 std::optional<std::string> trim_unicode(std::string_view text);
 // Like trim_unicode, but invalid UTF-8 is trimmed of ASCII white space only.
 std::string trim(std::string_view text);
+// Leading and trailing Unicode white space removed, as a view of `text`; an
+// invalid UTF-8 sequence ends the trimming on its side.
+std::string_view trim_white(std::string_view text);
+// The pieces of `text` between runs of Unicode white space (an invalid UTF-8
+// sequence belongs to a piece).
+std::vector<std::string_view> split_white(std::string_view text);
+
+// ASCII-only case changes and comparisons, for protocol words, host names and
+// file extensions: every byte outside A-Z (a-z) is kept as it is.
+std::string ascii_lower(std::string_view text);
+std::string ascii_upper(std::string_view text);
+bool iequals_ascii(std::string_view a, std::string_view b);
+// The first position of `needle` in `text` ignoring ASCII case, or npos.
+std::size_t ifind_ascii(std::string_view text, std::string_view needle);
 
 // Full Unicode lower-casing (invalid UTF-8 is lower-cased as ASCII).
 std::string to_lower_unicode(std::string_view text);

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "overlay_server/http_text.h"
 #include "overlay_server/request_helpers.h"
 #include "overlay_server/request_origin.h"
 #include "overlay_server/request_reader.h"
+#include "store/text.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "overlay_server/http_text.h"
 #include "overlay_server/request_reader.h"
+#include "store/text.h"
 
 namespace velmo {
 namespace {

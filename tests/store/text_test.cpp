@@ -1,7 +1,11 @@
-// Cleaning free text into storage keys and path segments.
+// Cleaning free text into storage keys and path segments; trimming and
+// splitting at Unicode white space; ASCII case changes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "store/text.h"
 
@@ -52,6 +56,42 @@ TEST(SanitizeSegment, CleansFreeTextIntoAKey) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(sanitize_segment(c.text, c.fallback), c.want);
   }
+}
+
+TEST(WhiteSpace, TrimsAndSplitsAtUnicodeWhiteSpaceOnly) {
+  struct Case {
+    std::string_view text;
+    std::string_view trimmed;
+    std::vector<std::string_view> pieces;
+  };
+  const Case cases[] = {
+      {" \t\u00a0x y\u3000\r\n", "x y", {"x", "y"}},
+      {"   ", "", {}},
+      {"", "", {}},
+      {"a\u2028\u2029b  c", "a\u2028\u2029b  c", {"a", "b", "c"}},
+      // A zero-width space is not white space.
+      {"\u200bx\u200b", "\u200bx\u200b", {"\u200bx\u200b"}},
+      // An invalid sequence belongs to the text: trimming stops at it, a piece holds it.
+      {" \xff x\xc3 ", "\xff x\xc3", {"\xff", "x\xc3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(trim_white(c.text), c.trimmed);
+    EXPECT_EQ(split_white(c.text), c.pieces);
+  }
+  EXPECT_EQ(trim_unicode(" \xff "), std::nullopt);
+  EXPECT_EQ(trim(" \xff\t"), "\xff");
+}
+
+TEST(AsciiCase, ChangesOnlyAsciiLetters) {
+  EXPECT_EQ(ascii_lower("Content-TYPE \u00c9"), "content-type \u00c9");
+  EXPECT_EQ(ascii_upper("get \u00e9"), "GET \u00e9");
+  EXPECT_TRUE(iequals_ascii("Host", "hOST"));
+  EXPECT_FALSE(iequals_ascii("Host", "Hosts"));
+  EXPECT_FALSE(iequals_ascii("\u00c9", "\u00e9"));
+  EXPECT_EQ(ifind_ascii("https://x/@Name/LIVE?x", "/live"), 15u);
+  EXPECT_EQ(ifind_ascii("abc", "abcd"), std::string_view::npos);
+  EXPECT_EQ(ifind_ascii("abc", ""), 0u);
 }
 
 }  // namespace
