@@ -14,7 +14,7 @@
 
 namespace velmo {
 
-inline constexpr std::size_t kMaxNotifSoundBytes = 5 * 1024 * 1024;
+inline constexpr std::size_t kMaxNotifSoundBytes = std::size_t{5} * 1024 * 1024;
 inline constexpr std::size_t kMaxNotifSoundUrlBytes = 1500;
 // The proxy's one text for a fetch that failed before an answer was judged.
 inline constexpr const char* kSoundFetchFailed = "sound-fetch-failed";
