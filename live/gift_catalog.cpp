@@ -32,12 +32,6 @@ std::int64_t positive_integer_or_zero(const nlohmann::json& v) {
   return v.get<std::int64_t>();
 }
 
-bool is_unicode_alphanumeric(UChar32 c) {
-  if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
-  const auto type = u_charType(c);
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
 bool ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 const nlohmann::json* member(const nlohmann::json& obj, const char* key) {

@@ -18,7 +18,8 @@ struct BuildSettings {
   std::string package_public_key_hex;
   // The remote configuration manifest's URL (VELMO_REMOTE_CONFIG_URL); blank: none.
   std::string remote_config_url;
-  std::string ai_origin;
+  std::string ai_origin = "https://api.groq.com";  // the AI classifier's chat-completions service
+  std::int64_t ai_timeout_ms = 30000;              // one whole classifier exchange
   // The live service's web site: the host of profile addresses that a user
   // name may be pasted as, and the domain named in connection error texts.
   std::string live_web_domain = "tiktok.com";

@@ -19,6 +19,7 @@
 #include "shell/dashboard_liveness.h"
 #include "shell/settings_status_route.h"
 #include "store/store_state.h"
+#include "song_requests/song_request_routes.h"
 #include "store/desktop_error.h"
 
 namespace velmo {
@@ -63,6 +64,7 @@ void start_desktop_background_services(platform::App& app) {
   // Rows whose operations live in the shell join the route table first.
   add_settings_status_route(app);
   add_overlay_package_routes(app, release_check_defaults());
+  install_song_request_service(app);
   // The local overlay server starts its own thread and returns.
   auto server_config = overlay_server_config();
   server_config.package_shell = local_overlay_package_shell_response;

@@ -21,6 +21,7 @@
 #include "platform/url_opener.h"
 #include "shell/splash.h"
 #include "shell/windows.h"
+#include "song_requests/ai_worker.h"
 #include "store/data_dir.h"
 #include "store/db.h"
 #include "shell/desktop_state.h"
@@ -101,8 +102,8 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   // settings the environment gives.
   apply_cloud_settings_from_env(env);
   start_desktop_background_services(app);
-  // The song-request AI worker joins here once song requests are part of
-  // the build.
+  // The song-request AI worker.
+  if (auto r = start_song_request_ai_worker(app); !r) return r;
   // The start-up thread swaps the splash for the dashboard.
   spawn_detached([&app, t0] { run_startup_wait(app, t0); });
   return {};

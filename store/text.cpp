@@ -5,6 +5,9 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace velmo {
 
 bool is_valid_utf8(std::string_view text) {
@@ -164,6 +167,38 @@ std::string cut_bytes(std::string_view text, std::size_t max_bytes) {
   std::size_t end = max_bytes;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return std::string(text.substr(0, end));
+}
+
+}  // namespace velmo
+
+namespace velmo {
+
+bool is_unicode_alphanumeric(char32_t c) {
+  const auto cp = static_cast<UChar32>(c);
+  if (u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
+  const auto type = u_charType(cp);
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
+  std::vector<std::string_view> words;
+  const auto n = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+  std::int32_t i = 0;
+  std::int32_t word_start = -1;
+  while (i < n) {
+    const std::int32_t at = i;
+    UChar32 c;
+    U8_NEXT(text.data(), i, n, c);
+    const bool blank = c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
+    if (blank && word_start >= 0) {
+      words.push_back(text.substr(static_cast<std::size_t>(word_start), static_cast<std::size_t>(at - word_start)));
+      word_start = -1;
+    } else if (!blank && word_start < 0) {
+      word_start = at;
+    }
+  }
+  if (word_start >= 0) words.push_back(text.substr(static_cast<std::size_t>(word_start)));
+  return words;
 }
 
 }  // namespace velmo

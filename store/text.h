@@ -53,4 +53,11 @@ std::string cut_bytes(std::string_view text, std::size_t max_bytes);
 
 bool is_valid_utf8(std::string_view text);
 
+// Whether the code point is a letter or a number in Unicode's sense (the
+// Alphabetic property, or a decimal, letter or other number).
+bool is_unicode_alphanumeric(char32_t c);
+// The words of a text: the runs of characters between Unicode white space.
+// Invalid UTF-8 bytes count as word characters.
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
+
 }  // namespace velmo

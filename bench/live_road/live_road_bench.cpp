@@ -1,7 +1,8 @@
 // Drives the live road with a mix of decoded live events (comments, gifts in
 // streaks, likes, viewer joins) into numbered, emitted and stored feed
-// entries, and measures bare SQLite inserts of the very rows it stored, with
-// the same journal and synchronous settings, in the same run.
+// entries (each chat entry also offered to song requests), and measures bare
+// SQLite inserts of the very rows it stored, with the same journal and
+// synchronous settings, in the same run.
 //
 //   bench_live_road [--benchmark_filter=...]
 //
@@ -19,6 +20,8 @@
 #include "live/tiktok_event_mapping.h"
 #include "live/tiktok_connection.h"
 #include "platform/app.h"
+#include "song_requests/song_request_routes.h"
+#include "song_requests/song_request_settings.h"
 #include "store/db.h"
 #include "tests/support/test_desktop_state.h"
 
@@ -73,7 +76,10 @@ std::vector<TikTokLiveEvent> make_events(int n) {
     if (kind < 9) {
       TikTokLiveEvent::Chat chat;
       chat.message.user = make_user(i);
-      chat.message.comment = "komentar nomor " + std::to_string(i) + " dari penonton setia";
+      // One comment in ten asks for one of five songs; the others go to the
+      // AI classifier's queue.
+      chat.message.comment = i % 10 == 0 ? "req Lagu Favorit " + std::to_string(i / 10 % 5)
+                                         : "komentar nomor " + std::to_string(i) + " dari penonton setia";
       out.emplace_back(std::move(chat));
     } else if (kind < 13) {
       TikTokLiveEvent::Gift gift;
@@ -116,6 +122,12 @@ void BM_Road(benchmark::State& st, Mode mode) {
   auto state = testing::make_test_state(dir.path);
   register_desktop_state(app, state);
   set_pragma((*state->store.db.lock(kDbLockFailed))->get(), mode.pragma);
+  // Every chat entry is offered to song requests, switched on with the AI
+  // classifier (whose worker does not run here).
+  install_song_request_service(app);
+  if (!update_song_request_settings(state->store, state->song_requests,
+                                    {{"enabled", true}, {"smartAiEnabled", true}, {"groqApiKey", "gsk"}}))
+    std::abort();
   const auto start = begin_tiktok_connect(app, "benchmark");
   const auto gen = *start->generation;
   handle_live_road_event(app, road::Connected{"7000000000000000001"}, gen, std::nullopt);

@@ -1,0 +1,78 @@
+#include "song_requests/ai_queue.h"
+
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "store/text.h"
+
+namespace velmo {
+namespace {
+
+constexpr std::size_t kMinCandidateBytes = 2;
+constexpr std::size_t kMaxCandidateBytes = 100;
+constexpr std::size_t kMaxCandidateWords = 12;
+constexpr std::array<std::string_view, 9> kGreetings = {"hai",      "halo",     "keren",     "hadir",       "follow",
+                                                        "makasih", "semangat", "apa kabar", "terima kasih"};
+
+bool has_letter_or_digit(std::string_view text) {
+  const auto n = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+  std::int32_t i = 0;
+  while (i < n) {
+    UChar32 c;
+    U8_NEXT(text.data(), i, n, c);
+    if (c >= 0 && is_unicode_alphanumeric(static_cast<char32_t>(c))) return true;
+  }
+  return false;
+}
+
+// Queued entries count as the same when their "seq" members are equal, or
+// when neither has one.
+bool same_seq(const nlohmann::json& a, const nlohmann::json& b) {
+  const auto sa = a.is_object() ? a.find("seq") : a.end();
+  const auto sb = b.is_object() ? b.find("seq") : b.end();
+  const bool has_a = a.is_object() && sa != a.end();
+  const bool has_b = b.is_object() && sb != b.end();
+  if (has_a != has_b) return false;
+  return !has_a || *sa == *sb;
+}
+
+}  // namespace
+
+bool song_request_ai_candidate_allowed(std::string_view text) {
+  const std::string t = trim(text);
+  if (t.size() < kMinCandidateBytes || t.size() > kMaxCandidateBytes) return false;
+  if (split_unicode_whitespace(t).size() > kMaxCandidateWords) return false;
+  if (t.find("http://") != std::string::npos || t.find("https://") != std::string::npos) return false;
+  if (!has_letter_or_digit(t)) return false;
+  const std::string lowered = to_lower_unicode(t);
+  return std::find(kGreetings.begin(), kGreetings.end(), lowered) == kGreetings.end();
+}
+
+void add_song_request_ai_entry(SongRequestsState& songs, const nlohmann::json& entry) {
+  auto queue = songs.song_request_ai_queue.try_lock();
+  if (!queue) return;
+  auto& q = **queue;
+  if (std::any_of(q.begin(), q.end(), [&](const nlohmann::json& queued) { return same_seq(queued, entry); })) return;
+  q.push_back(entry);
+  while (q.size() > kSongRequestAiQueueLimit) q.pop_front();
+}
+
+void empty_song_request_ai_queue(SongRequestsState& songs) {
+  if (auto queue = songs.song_request_ai_queue.try_lock()) (*queue)->clear();
+}
+
+std::vector<nlohmann::json> take_song_request_ai_batch(SongRequestsState& songs, std::size_t limit) {
+  std::vector<nlohmann::json> batch;
+  auto queue = songs.song_request_ai_queue.try_lock();
+  if (!queue) return batch;
+  auto& q = **queue;
+  const std::size_t n = std::min(limit, q.size());
+  batch.assign(std::make_move_iterator(q.begin()), std::make_move_iterator(q.begin() + static_cast<std::ptrdiff_t>(n)));
+  q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(n));
+  return batch;
+}
+
+}  // namespace velmo

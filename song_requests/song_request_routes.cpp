@@ -1,0 +1,132 @@
+#include "song_requests/song_request_routes.h"
+
+#include <memory>
+
+#include "live/song_request_hand_off.h"
+#include "overlay_server/api_route_support.h"
+#include "overlay_server/api_routes.h"
+#include "song_requests/playlist_actions.h"
+#include "song_requests/playlist_store.h"
+#include "song_requests/song_request_parser.h"
+#include "song_requests/song_request_settings.h"
+#include "song_requests/song_request_test_trigger.h"
+#include "store/json_members.h"
+
+namespace velmo {
+namespace {
+
+using nlohmann::json;
+
+// 200 with the value, or 400 {"error", "ok": false} with the failure's text.
+RouteReply ok_or_bad_request(const DResult<json>& result) {
+  if (!result) return route_bad_request(result.error().display());
+  return route_ok(*result);
+}
+
+// {"ok": true, name: the value}, or the failure unchanged.
+DResult<json> ok_with(const char* name, DResult<json> result) {
+  if (!result) return result;
+  return json{{"ok", true}, {name, std::move(*result)}};
+}
+
+RouteReply get_playlist(platform::App& app, const LocalHttpRequest&) {
+  auto* store = route_state<StoreState>(app);
+  auto* songs = route_state<SongRequestsState>(app);
+  if (!store || !songs) return route_not_ready();
+  return route_answer(song_request_store_value(*store));
+}
+
+RouteReply clear_playlist(platform::App& app, const LocalHttpRequest&) {
+  auto* store = route_state<StoreState>(app);
+  auto* songs = route_state<SongRequestsState>(app);
+  if (!store || !songs) return route_not_ready();
+  return route_answer(ok_with("state", clear_song_request_store(*store, *songs)));
+}
+
+// The request of the manual add route. A page may place an entry only as
+// "waiting" or "candidate", so that no entry gets past the playlist cap.
+SongRequestInput manual_request(const json& body) {
+  const auto text = [&](const char* name, const char* fallback) {
+    return json_text_member(body, name).value_or(fallback);
+  };
+  std::string status = text("status", "waiting");
+  if (status != "waiting" && status != "candidate") status = "waiting";
+  return SongRequestInput{text("title", ""),  text("artist", ""),  text("username", "host"),
+                          text("displayName", "Host"), text("profileImageUrl", ""), text("source", "manual"),
+                          std::move(status),   std::nullopt,        text("originalComment", "")};
+}
+
+RouteReply add_request(platform::App& app, const LocalHttpRequest& req) {
+  auto body = route_json_body(req);
+  if (!body) return route_invalid_json();
+  auto* store = route_state<StoreState>(app);
+  auto* songs = route_state<SongRequestsState>(app);
+  if (!store || !songs) return route_not_ready();
+  auto item = add_song_request_item(*store, *songs, manual_request(*body));
+  if (!item) return route_bad_request(item.error().display());
+  auto playlist = song_request_store_value(*store);
+  if (!playlist) return route_failed(playlist.error());
+  return route_ok(json{{"item", std::move(*item)}, {"ok", true}, {"state", std::move(*playlist)}});
+}
+
+RouteReply change_request(platform::App& app, const LocalHttpRequest& req) {
+  auto body = route_json_body(req);
+  if (!body) return route_invalid_json();
+  auto* store = route_state<StoreState>(app);
+  auto* songs = route_state<SongRequestsState>(app);
+  if (!store || !songs) return route_not_ready();
+  return ok_or_bad_request(ok_with("state", mutate_song_request_store(*store, *songs, *body)));
+}
+
+RouteReply get_settings(platform::App& app, const LocalHttpRequest&) {
+  auto* store = route_state<StoreState>(app);
+  auto* songs = route_state<SongRequestsState>(app);
+  if (!store || !songs) return route_not_ready();
+  auto settings = song_request_settings(*store);
+  if (!settings) return route_failed(settings.error());
+  return route_ok(public_song_request_settings(*store, *settings));
+}
+
+RouteReply put_settings(platform::App& app, const LocalHttpRequest& req) {
+  auto body = route_json_body(req);
+  if (!body) return route_invalid_json();
+  auto* store = route_state<StoreState>(app);
+  auto* songs = route_state<SongRequestsState>(app);
+  if (!store || !songs) return route_not_ready();
+  return ok_or_bad_request(ok_with("settings", update_song_request_settings(*store, *songs, *body)));
+}
+
+RouteReply delete_settings(platform::App& app, const LocalHttpRequest&) {
+  auto* store = route_state<StoreState>(app);
+  auto* songs = route_state<SongRequestsState>(app);
+  if (!store || !songs) return route_not_ready();
+  return ok_or_bad_request(ok_with("settings", delete_song_request_ai_key(*store, *songs)));
+}
+
+RouteReply run_test_trigger(platform::App& app, const LocalHttpRequest&) {
+  auto store = app.state<StoreState>();
+  auto songs = app.state<SongRequestsState>();
+  if (!store || !songs) return route_not_ready();
+  return ok_or_bad_request(test_song_request_parser(store, songs, app.clock()));
+}
+
+}  // namespace
+
+void install_song_request_service(platform::App& app) {
+  add_local_api_route(app, "GET", "/api/song-requests", get_playlist);
+  add_local_api_route(app, "POST", "/api/song-requests", add_request);
+  add_local_api_route(app, "PATCH", "/api/song-requests", change_request);
+  add_local_api_route(app, "DELETE", "/api/song-requests", clear_playlist);
+  add_local_api_route(app, "GET", "/api/song-requests/settings", get_settings);
+  add_local_api_route(app, "PUT", "/api/song-requests/settings", put_settings);
+  add_local_api_route(app, "DELETE", "/api/song-requests/settings", delete_settings);
+  add_local_api_route(app, "POST", "/api/song-requests/test", run_test_trigger);
+  // Every new live feed entry; the feed ignores what the parser answers.
+  app.manage(std::make_shared<SongRequestHandOff>(SongRequestHandOff{[](platform::App& a, const json& entry) {
+    auto store = a.state<StoreState>();
+    auto songs = a.state<SongRequestsState>();
+    if (store && songs) (void)process_song_request_comment(*store, *songs, entry);
+  }}));
+}
+
+}  // namespace velmo

@@ -1,0 +1,67 @@
+#include "song_requests/song_request_test_trigger.h"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "song_requests/playlist_actions.h"
+#include "song_requests/playlist_store.h"
+#include "song_requests/song_request_parser.h"
+#include "song_requests/song_request_settings.h"
+
+namespace velmo {
+namespace {
+
+using nlohmann::json;
+
+json remove_action(const std::string& id) { return json{{"action", "remove"}, {"id", id}}; }
+
+}  // namespace
+
+DResult<json> test_song_request_parser(std::shared_ptr<StoreState> store, std::shared_ptr<SongRequestsState> songs,
+                                       Clock& clock) {
+  auto settings = song_request_settings(*store);
+  if (!settings) return fail(settings.error());
+  if (!song_request_setting_on(*settings, "enabled"))
+    return fail("Aktifkan Playlist Request sebelum memakai Test Trigger.");
+
+  const std::int64_t now = now_ms(clock);
+  const std::string comment = "req VELMO Test " + std::to_string(now);
+  const json entry{{"seq", now},
+                   {"eventType", "message"},
+                   {"message", comment},
+                   {"username", "velmo_test_" + std::to_string(now)},
+                   {"displayName", "VELMO Test"},
+                   {"receivedAt", now}};
+  auto taken = process_song_request_comment(*store, *songs, entry);
+  if (!taken) return fail(taken.error());
+  if (!*taken) return fail("Parser tidak mengenali contoh komentar request.");
+
+  auto store = load_song_request_store(*store);
+  if (!store) return fail(store.error());
+  const auto item = std::find_if(store->items.begin(), store->items.end(),
+                                 [&](const SongRequestItem& i) { return i.original_comment == comment; });
+  if (item == store->items.end()) return fail("Item Test Trigger tidak ditemukan.");
+  const std::string id = item->id;
+
+  try {
+    std::thread([store, songs, &clock, id] {
+      clock.sleep_for(kSongRequestTestLifetime);
+      (void)mutate_song_request_store(*store, *songs, remove_action(id));
+    }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread to remove it later, the test entry goes at once.
+    (void)mutate_song_request_store(*store, *songs, remove_action(id));
+    return fail("failed to spawn thread");
+  }
+
+  auto playlist = song_request_store_value(*store);
+  if (!playlist) return fail(playlist.error());
+  return json{{"expiresInMs", kSongRequestTestLifetime.count()},
+              {"ok", true},
+              {"state", std::move(*playlist)},
+              {"testItemId", id}};
+}
+
+}  // namespace velmo
