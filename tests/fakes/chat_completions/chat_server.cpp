@@ -1,26 +1,13 @@
 #include "tests/fakes/chat_completions/chat_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace velmo::testing {
 namespace {
-
-void send_all(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 // Reads until the head and the body its Content-Length announces are in;
 // gives up after 10 s of silence.
@@ -73,32 +60,14 @@ FakeChatRequest parse_request(const std::string& in, std::size_t head_end) {
 
 }  // namespace
 
-FakeChatServer::FakeChatServer() : default_(results(nlohmann::json::array())) {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0) throw std::runtime_error("socket failed");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 16) != 0)
-    throw std::runtime_error("bind failed");
-  socklen_t len = sizeof addr;
-  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
-  if (::pipe2(stop_pipe_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  thread_ = std::thread([this] { serve(); });
-}
+FakeChatServer::FakeChatServer() : default_(results(nlohmann::json::array())), server_(std::in_place, [this](int fd) { answer(fd); }) {}
 
 FakeChatServer::~FakeChatServer() {
-  (void)!::write(stop_pipe_[1], "x", 1);
-  thread_.join();
+  server_.reset();
   for (int fd : held_) ::close(fd);
-  ::close(listen_fd_);
-  ::close(stop_pipe_[0]);
-  ::close(stop_pipe_[1]);
 }
 
-std::string FakeChatServer::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FakeChatServer::origin() const { return "http://127.0.0.1:" + std::to_string(server_->port()); }
 
 void FakeChatServer::script(FakeChatReply reply) {
   std::lock_guard lk(m_);
@@ -127,17 +96,6 @@ FakeChatReply FakeChatServer::completion(const std::string& content) {
 
 FakeChatReply FakeChatServer::results(const nlohmann::json& results) {
   return completion(nlohmann::json{{"results", results}}.dump());
-}
-
-void FakeChatServer::serve() {
-  for (;;) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents) return;
-    if (!(fds[0].revents & POLLIN)) continue;
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) answer(fd);
-  }
 }
 
 void FakeChatServer::answer(int fd) {

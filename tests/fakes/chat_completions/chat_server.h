@@ -7,10 +7,12 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/fakes/loopback_server.h"
 
 namespace velmo::testing {
 
@@ -47,18 +49,14 @@ class FakeChatServer {
   static FakeChatReply results(const nlohmann::json& results);
 
  private:
-  void serve();
   void answer(int fd);
 
-  int listen_fd_ = -1;
-  int stop_pipe_[2] = {-1, -1};
-  std::uint16_t port_ = 0;
   mutable std::mutex m_;
   std::deque<FakeChatReply> script_;
   FakeChatReply default_;
   std::vector<FakeChatRequest> requests_;
   std::vector<int> held_;  // hanging connections, closed at the end
-  std::thread thread_;
+  std::optional<LoopbackServer> server_;
 };
 
 }  // namespace velmo::testing

@@ -6,9 +6,10 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/fakes/loopback_server.h"
 
 namespace velmo::testing {
 
@@ -22,28 +23,23 @@ struct FakeSoundReply {
 class FakeSoundServer {
  public:
   FakeSoundServer();
-  ~FakeSoundServer();
   FakeSoundServer(const FakeSoundServer&) = delete;
   FakeSoundServer& operator=(const FakeSoundServer&) = delete;
 
   // Paths without a reply answer 404.
   void set(const std::string& path, FakeSoundReply reply);
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return server_.port(); }
   std::string url(const std::string& path) const;
   // The request heads received so far, oldest first.
   std::vector<std::string> heads() const;
 
  private:
-  void serve();
   void answer(int fd);
 
-  int listen_fd_ = -1;
-  int stop_pipe_[2] = {-1, -1};
-  std::uint16_t port_ = 0;
   mutable std::mutex m_;
   std::map<std::string, FakeSoundReply> replies_;
   std::vector<std::string> heads_;
-  std::thread thread_;
+  LoopbackServer server_;  // last: its thread stops before the rest goes
 };
 
 }  // namespace velmo::testing
