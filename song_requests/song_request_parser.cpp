@@ -54,23 +54,23 @@ DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsSta
   const std::string match_name = to_lower_unicode(trim(request.username));
   const std::int64_t now = now_ms();
 
-  auto changed = change_song_request_store(store, songs, [&](SongRequestStore& store) -> DResult<nlohmann::json> {
-    const auto open_match = std::find_if(store.items.begin(), store.items.end(), [&](const SongRequestItem& item) {
+  auto changed = change_song_request_store(store, songs, [&](SongRequestStore& playlist) -> DResult<nlohmann::json> {
+    const auto open_match = std::find_if(playlist.items.begin(), playlist.items.end(), [&](const SongRequestItem& item) {
       return is_open_status(item.status) && item.normalized_title == key;
     });
-    if (open_match != store.items.end()) {
+    if (open_match != playlist.items.end()) {
       merge_request(*open_match, request, match_name, now);
       return to_json(*open_match);
     }
     if (is_open_status(request.status)) {
       const std::uint64_t limit = song_request_playlist_limit(store);
-      const auto open = std::count_if(store.items.begin(), store.items.end(),
+      const auto open = std::count_if(playlist.items.begin(), playlist.items.end(),
                                       [](const SongRequestItem& item) { return is_open_status(item.status); });
       if (static_cast<std::uint64_t>(open) >= limit) return fail(playlist_full_text(limit));
     }
-    store.seq += 1;
+    playlist.seq += 1;
     SongRequestItem item;
-    item.id = "song-request-" + std::to_string(now) + "-" + std::to_string(store.seq);
+    item.id = "song-request-" + std::to_string(now) + "-" + std::to_string(playlist.seq);
     item.title = cut_chars(title, kSongRequestTitleChars);
     item.artist = cut_chars(artist, kSongRequestTitleChars);
     item.normalized_title = key;
@@ -82,8 +82,8 @@ DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsSta
     item.original_comment = cut_chars(trim(request.original_comment), kMaxCommentChars);
     item.created_at = now;
     item.updated_at = now;
-    store.items.push_back(std::move(item));
-    return to_json(store.items.back());
+    playlist.items.push_back(std::move(item));
+    return to_json(playlist.items.back());
   });
   if (!changed) return fail(changed.error());
   return std::move(changed->answer);

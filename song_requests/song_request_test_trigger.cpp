@@ -38,11 +38,11 @@ DResult<json> test_song_request_parser(std::shared_ptr<StoreState> store, std::s
   if (!taken) return fail(taken.error());
   if (!*taken) return fail("Parser tidak mengenali contoh komentar request.");
 
-  auto store = load_song_request_store(*store);
-  if (!store) return fail(store.error());
-  const auto item = std::find_if(store->items.begin(), store->items.end(),
+  auto playlist = load_song_request_store(*store);
+  if (!playlist) return fail(playlist.error());
+  const auto item = std::find_if(playlist->items.begin(), playlist->items.end(),
                                  [&](const SongRequestItem& i) { return i.original_comment == comment; });
-  if (item == store->items.end()) return fail("Item Test Trigger tidak ditemukan.");
+  if (item == playlist->items.end()) return fail("Item Test Trigger tidak ditemukan.");
   const std::string id = item->id;
 
   try {
@@ -56,11 +56,11 @@ DResult<json> test_song_request_parser(std::shared_ptr<StoreState> store, std::s
     return fail("failed to spawn thread");
   }
 
-  auto playlist = song_request_store_value(*store);
-  if (!playlist) return fail(playlist.error());
+  auto value = song_request_store_value(*store);
+  if (!value) return fail(value.error());
   return json{{"expiresInMs", kSongRequestTestLifetime.count()},
               {"ok", true},
-              {"state", std::move(*playlist)},
+              {"state", std::move(*value)},
               {"testItemId", id}};
 }
 

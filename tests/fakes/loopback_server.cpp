@@ -46,13 +46,4 @@ void LoopbackServer::serve() {
   }
 }
 
-void send_all(int fd, std::string_view data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return;  // the client went away (for example after refusing a large body)
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace velmo::testing

@@ -4,7 +4,6 @@
 // connection, one at a time, to the stand-in's handler, which owns it.
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <thread>
 
 namespace velmo::testing {
@@ -27,8 +26,5 @@ class LoopbackServer {
   std::uint16_t port_ = 0;
   std::thread thread_;
 };
-
-// Writes all of `data`; stops quietly when the peer went away.
-void send_all(int fd, std::string_view data);
 
 }  // namespace velmo::testing

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/overlay_server/raw_client.h"
+
 #include <algorithm>
 
 namespace velmo::testing {
