@@ -12,19 +12,19 @@
 
 #include "config/access_list.h"
 #include "config/app_config.h"
-#include "shell/background.h"
-#include "shell/cloud_settings.h"
-#include "shell/dashboard_liveness.h"
-#include "shell/dispatcher.h"
 #include "platform/build_settings.h"
 #include "platform/single_instance.h"
 #include "platform/url_opener.h"
+#include "shell/background.h"
+#include "shell/cloud_settings.h"
+#include "shell/dashboard_liveness.h"
+#include "shell/desktop_state.h"
+#include "shell/dispatcher.h"
 #include "shell/splash.h"
 #include "shell/windows.h"
 #include "song_requests/ai_worker.h"
 #include "store/data_dir.h"
 #include "store/db.h"
-#include "shell/desktop_state.h"
 
 namespace velmo {
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kMinCandidateBytes = 2;
 constexpr std::size_t kMaxCandidateBytes = 100;
 constexpr std::size_t kMaxCandidateWords = 12;
-constexpr std::array<std::string_view, 9> kGreetings = {"hai",      "halo",     "keren",     "hadir",       "follow",
+constexpr std::array<std::string_view, 9> kGreetings = {"hai",     "halo",     "keren",     "hadir",       "follow",
                                                         "makasih", "semangat", "apa kabar", "terima kasih"};
 
 bool has_letter_or_digit(std::string_view text) {

@@ -26,8 +26,7 @@ std::optional<SongRequestInput> accepted_request(const json& result, const std::
   const auto is_song = result.find("isSongRequest");
   if (is_song == result.end() || !is_song->is_boolean() || !is_song->get<bool>()) return std::nullopt;
   const auto confidence = result.find("confidence");
-  if (confidence == result.end() || !confidence->is_number() ||
-      !(confidence->get<double>() >= kSongRequestAiThreshold))
+  if (confidence == result.end() || !confidence->is_number() || !(confidence->get<double>() >= kSongRequestAiThreshold))
     return std::nullopt;
   const std::string title = json_text_member(result, "title").value_or("");
   if (trim(title).empty()) return std::nullopt;

@@ -57,8 +57,8 @@ std::expected<Reply, std::string> post_json(const std::string& url, const std::s
   std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
   if (!curl) return std::unexpected("failed to build the HTTP client");
   curl_slist* raw_headers = nullptr;
-  for (const std::string& h : {"Authorization: Bearer " + key, std::string("Content-Type: application/json"),
-                              std::string("Expect:")}) {
+  for (const std::string& h :
+       {"Authorization: Bearer " + key, std::string("Content-Type: application/json"), std::string("Expect:")}) {
     curl_slist* next = curl_slist_append(raw_headers, h.c_str());
     if (!next) {
       curl_slist_free_all(raw_headers);

@@ -15,7 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-
 DResult<void> confirm(SongRequestItem& item, const json& body) {
   const std::string title = trim(json_text_member(body, "title").value_or(item.title));
   const std::string artist = trim(json_text_member(body, "artist").value_or(item.artist));

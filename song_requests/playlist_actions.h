@@ -12,6 +12,7 @@ namespace velmo {
 // the saved playlist. Fails with "Request lagu tidak ditemukan.", "Aksi
 // request lagu tidak valid." or "Judul lagu wajib diisi."; nothing is saved
 // then.
-DResult<nlohmann::json> mutate_song_request_store(StoreState& store, SongRequestsState& songs, const nlohmann::json& body);
+DResult<nlohmann::json> mutate_song_request_store(StoreState& store, SongRequestsState& songs,
+                                                  const nlohmann::json& body);
 
 }  // namespace velmo

@@ -34,7 +34,8 @@ struct ChangedSongRequestStore {
 // nothing and is answered. Before a stored document that could not be read
 // is replaced, it is copied to "state.unreadable" and a line is logged.
 DResult<ChangedSongRequestStore> change_song_request_store(
-    StoreState& store, SongRequestsState& songs, const std::function<DResult<nlohmann::json>(SongRequestStore&)>& change);
+    StoreState& store, SongRequestsState& songs,
+    const std::function<DResult<nlohmann::json>(SongRequestStore&)>& change);
 
 // Replaces the playlist with a new empty store and answers it.
 DResult<nlohmann::json> clear_song_request_store(StoreState& store, SongRequestsState& songs);

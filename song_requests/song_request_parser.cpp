@@ -25,8 +25,7 @@ std::string playlist_full_text(std::uint64_t limit) {
 }
 
 SongRequestRequester requester_of(const SongRequestInput& request, std::int64_t now) {
-  return SongRequestRequester{trim(request.username), trim(request.display_name), trim(request.profile_image_url),
-                              now};
+  return SongRequestRequester{trim(request.username), trim(request.display_name), trim(request.profile_image_url), now};
 }
 
 void merge_request(SongRequestItem& item, const SongRequestInput& request, const std::string& match_name,
@@ -46,7 +45,8 @@ void merge_request(SongRequestItem& item, const SongRequestInput& request, const
 
 }  // namespace
 
-DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsState& songs, const SongRequestInput& request) {
+DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsState& songs,
+                                              const SongRequestInput& request) {
   const std::string title = trim(request.title);
   if (title.empty()) return fail("Judul lagu wajib diisi.");
   const std::string artist = trim(request.artist);
@@ -55,9 +55,9 @@ DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsSta
   const std::int64_t now = now_ms();
 
   auto changed = change_song_request_store(store, songs, [&](SongRequestStore& playlist) -> DResult<nlohmann::json> {
-    const auto open_match = std::find_if(playlist.items.begin(), playlist.items.end(), [&](const SongRequestItem& item) {
-      return is_open_status(item.status) && item.normalized_title == key;
-    });
+    const auto open_match = std::find_if(
+        playlist.items.begin(), playlist.items.end(),
+        [&](const SongRequestItem& item) { return is_open_status(item.status) && item.normalized_title == key; });
     if (open_match != playlist.items.end()) {
       merge_request(*open_match, request, match_name, now);
       return to_json(*open_match);

@@ -29,7 +29,8 @@ struct SongRequestInput {
 // The new or merged entry as a JSON value. Fails with "Judul lagu wajib
 // diisi." for a blank title, and with the limit text when a new open entry
 // would pass the playlist cap.
-DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsState& songs, const SongRequestInput& request);
+DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsState& songs,
+                                              const SongRequestInput& request);
 
 // Looks at one feed entry: a chat comment with a request prefix becomes a
 // "waiting" entry; an unprefixed one may join the AI queue when the

@@ -11,9 +11,9 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<const char*, 4> kRequesterKeys = {"username", "displayName", "profileImageUrl", "requestedAt"};
-constexpr std::array<const char*, 12> kItemKeys = {"id",          "title",        "artist",     "normalizedTitle",
-                                                   "requesters",  "requestCount", "source",     "status",
-                                                   "confidence",  "originalComment", "createdAt", "updatedAt"};
+constexpr std::array<const char*, 12> kItemKeys = {"id",         "title",           "artist",    "normalizedTitle",
+                                                   "requesters", "requestCount",    "source",    "status",
+                                                   "confidence", "originalComment", "createdAt", "updatedAt"};
 constexpr std::array<const char*, 3> kStoreKeys = {"seq", "items", "updatedAt"};
 
 // The members of one record, given as an object (looked up by name) or as a

@@ -51,9 +51,10 @@ SongRequestInput manual_request(const json& body) {
   };
   std::string status = text("status", "waiting");
   if (status != "waiting" && status != "candidate") status = "waiting";
-  return SongRequestInput{text("title", ""),  text("artist", ""),  text("username", "host"),
-                          text("displayName", "Host"), text("profileImageUrl", ""), text("source", "manual"),
-                          std::move(status),   std::nullopt,        text("originalComment", "")};
+  return SongRequestInput{
+      text("title", ""),           text("artist", ""),       text("username", "host"), text("displayName", "Host"),
+      text("profileImageUrl", ""), text("source", "manual"), std::move(status),        std::nullopt,
+      text("originalComment", "")};
 }
 
 RouteReply add_request(platform::App& app, const LocalHttpRequest& req) {

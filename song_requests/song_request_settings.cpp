@@ -27,9 +27,12 @@ constexpr std::size_t kMaxOverlayTitleChars = 60;
 json default_prefixes() { return json::array({"request", "req"}); }
 
 json default_settings() {
-  return json{{"enabled", false},           {"prefixes", default_prefixes()},
-              {"smartAiEnabled", false},    {"groqApiKey", ""},
-              {"theme", kDefaultTheme},     {"overlayTitle", kDefaultOverlayTitle},
+  return json{{"enabled", false},
+              {"prefixes", default_prefixes()},
+              {"smartAiEnabled", false},
+              {"groqApiKey", ""},
+              {"theme", kDefaultTheme},
+              {"overlayTitle", kDefaultOverlayTitle},
               {"visibleCount", kDefaultVisibleCount}};
 }
 
@@ -111,7 +114,9 @@ bool song_request_setting_on(const json& settings, const char* name) {
   return it != settings.end() && it->is_boolean() && it->get<bool>();
 }
 
-std::string song_request_ai_key(const json& settings) { return trim(json_text_member(settings, "groqApiKey").value_or("")); }
+std::string song_request_ai_key(const json& settings) {
+  return trim(json_text_member(settings, "groqApiKey").value_or(""));
+}
 
 std::uint64_t song_request_playlist_limit(StoreState& state) {
   return std::max<std::uint64_t>(1, numeric_preference_or(state, kPlaylistLimitPreference, kDefaultPlaylistLimit));
@@ -126,17 +131,17 @@ json public_song_request_settings(StoreState& state, const json& settings) {
   const bool has_key = !trim(key).empty();
   const json* theme = stored("theme");
   const json* prefixes = stored("prefixes");
-  return json{{"enabled", song_request_setting_on(settings, "enabled")},
-              {"prefixes", prefixes ? *prefixes : json(nullptr)},
-              {"smartAiEnabled", song_request_setting_on(settings, "smartAiEnabled")},
-              {"hasApiKey", has_key},
-              {"maskedApiKey", has_key ? masked_key(key) : std::string()},
-              {"theme", theme && is_theme(*theme) ? theme->get<std::string>() : std::string(kDefaultTheme)},
-              {"overlayTitle", json_text_member(settings, "overlayTitle").value_or(kDefaultOverlayTitle)},
-              {"visibleCount",
-               clamp_visible_count(json_member_i64(settings, "visibleCount").value_or(kDefaultVisibleCount))},
-              {"maxList", song_request_playlist_limit(state)},
-              {"model", kSongRequestAiModel}};
+  return json{
+      {"enabled", song_request_setting_on(settings, "enabled")},
+      {"prefixes", prefixes ? *prefixes : json(nullptr)},
+      {"smartAiEnabled", song_request_setting_on(settings, "smartAiEnabled")},
+      {"hasApiKey", has_key},
+      {"maskedApiKey", has_key ? masked_key(key) : std::string()},
+      {"theme", theme && is_theme(*theme) ? theme->get<std::string>() : std::string(kDefaultTheme)},
+      {"overlayTitle", json_text_member(settings, "overlayTitle").value_or(kDefaultOverlayTitle)},
+      {"visibleCount", clamp_visible_count(json_member_i64(settings, "visibleCount").value_or(kDefaultVisibleCount))},
+      {"maxList", song_request_playlist_limit(state)},
+      {"model", kSongRequestAiModel}};
 }
 
 DResult<json> update_song_request_settings(StoreState& state, SongRequestsState& songs, const json& input) {

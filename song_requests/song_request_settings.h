@@ -44,7 +44,8 @@ nlohmann::json public_song_request_settings(StoreState& store, const nlohmann::j
 // tests the key first when "testConnection" is true (a refused key stores
 // nothing), stores the whole document, empties the AI queue unless
 // "enabled" is true, and answers the public view.
-DResult<nlohmann::json> update_song_request_settings(StoreState& store, SongRequestsState& songs, const nlohmann::json& input);
+DResult<nlohmann::json> update_song_request_settings(StoreState& store, SongRequestsState& songs,
+                                                     const nlohmann::json& input);
 
 // Forgets the AI key and switches the classifier off; answers the public view.
 DResult<nlohmann::json> delete_song_request_ai_key(StoreState& store, SongRequestsState& songs);

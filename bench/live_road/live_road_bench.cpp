@@ -17,8 +17,8 @@
 
 #include "harbex_live/src/gift_streak.h"
 #include "live/live_event_handling.h"
-#include "live/tiktok_event_mapping.h"
 #include "live/tiktok_connection.h"
+#include "live/tiktok_event_mapping.h"
 #include "platform/app.h"
 #include "song_requests/song_request_routes.h"
 #include "song_requests/song_request_settings.h"

@@ -36,13 +36,12 @@ class Classifier : public ::testing::Test {
   }
   void queue(int n, int first_seq = 0) {
     for (int i = 0; i < n; ++i)
-      add_song_request_ai_entry(*songs,
-                                json{{"seq", first_seq + i},
-                                     {"eventType", "message"},
-                                     {"message", "komentar " + std::to_string(first_seq + i)},
-                                     {"username", "viewer" + std::to_string(first_seq + i)},
-                                     {"displayName", "Viewer"},
-                                     {"avatar", "https://img/v.png"}});
+      add_song_request_ai_entry(*songs, json{{"seq", first_seq + i},
+                                             {"eventType", "message"},
+                                             {"message", "komentar " + std::to_string(first_seq + i)},
+                                             {"username", "viewer" + std::to_string(first_seq + i)},
+                                             {"displayName", "Viewer"},
+                                             {"avatar", "https://img/v.png"}});
   }
   std::size_t queued() { return (*songs->song_request_ai_queue.try_lock())->size(); }
   json items() { return song_request_store_value(*store).value()["items"]; }
@@ -71,7 +70,9 @@ TEST_F(Classifier, TheRequestCarriesTheBatchAndTheTrimmedKey) {
   EXPECT_EQ(body["response_format"], (json{{"type", "json_object"}}));
   EXPECT_EQ(body["messages"][0]["content"], "Anda adalah classifier request lagu karaoke. Keluarkan JSON valid saja.");
   const std::string prompt = body["messages"][1]["content"];
-  const std::string list = R"([{"comment":"Gedung \"Tua\" \\ )" "\U0001F525" R"(","index":0},)"
+  const std::string list = R"([{"comment":"Gedung \"Tua\" \\ )"
+                           "\U0001F525"
+                           R"(","index":0},)"
                            R"({"comment":"","index":1},{"comment":"Bintang","index":2}])";
   EXPECT_TRUE(prompt.ends_with("Semua index wajib ada. Komentar: " + list)) << prompt;
   EXPECT_TRUE(prompt.starts_with("Klasifikasikan komentar TikTok Live Indonesia berikut."));

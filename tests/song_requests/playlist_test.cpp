@@ -53,8 +53,8 @@ class Playlist : public ::testing::Test {
   }
   DResult<json> request(const std::string& title, const std::string& user, const std::string& status = "waiting",
                         const std::string& image = "") {
-    return add_song_request_item(*store, songs, SongRequestInput{title, "", user, user, image, "prefix", status,
-                                                          std::nullopt, "req " + title});
+    return add_song_request_item(
+        *store, songs, SongRequestInput{title, "", user, user, image, "prefix", status, std::nullopt, "req " + title});
   }
 
   testing::TempDir dir;
@@ -77,8 +77,8 @@ TEST_F(Playlist, ReadingRules) {
   null_title["title"] = nullptr;
   json text_confidence = item;
   text_confidence["confidence"] = "0.9";
-  json list_item = json::array({"a", "A", "", "a", json::array({json::array({"u", "U", "", 5})}), 1, "manual",
-                                "waiting", nullptr, "", 1, 2});
+  json list_item = json::array(
+      {"a", "A", "", "a", json::array({json::array({"u", "U", "", 5})}), 1, "manual", "waiting", nullptr, "", 1, 2});
   const Case cases[] = {
       {"object", json{{"seq", 1}, {"items", {item}}, {"updatedAt", 1}, {"extra", true}}, true},
       {"lists", json::array({1, json::array({list_item}), 1}), true},
@@ -221,8 +221,8 @@ TEST_F(Playlist, RequestsMergePerSongAndViewer) {
 }
 
 TEST_F(Playlist, APrefixRequestConfirmsAnAiCandidate) {
-  ASSERT_TRUE(add_song_request_item(*store, songs, SongRequestInput{"Bintang", "Ariel", "ana", "Ana", "", "ai", "candidate",
-                                                             0.9, "bintang ariel"}));
+  ASSERT_TRUE(add_song_request_item(
+      *store, songs, SongRequestInput{"Bintang", "Ariel", "ana", "Ana", "", "ai", "candidate", 0.9, "bintang ariel"}));
   ASSERT_TRUE(request("bintang ariel", "budi"));
   const auto item = stored()["items"][0];
   EXPECT_EQ(item["status"], "waiting");
@@ -236,7 +236,7 @@ TEST_F(Playlist, TheListLimitRefusesNewOpenEntriesOnly) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().display(),
             "Playlist Request sudah mencapai batas maksimal 5 lagu. Selesaikan, skip, atau hapus item lama dulu.");
-  EXPECT_TRUE(request("lagu 4", "budi"));             // merging still works
+  EXPECT_TRUE(request("lagu 4", "budi"));            // merging still works
   EXPECT_TRUE(request("Lagu 6", "ana", "skipped"));  // not an open entry
 
   ASSERT_TRUE(set_preference(*store, "app-rules", "song-request-playlist.maxList", 0));

@@ -85,8 +85,12 @@ TEST_F(Settings, UpdatesAreCleanedMemberByMember) {
 
 TEST_F(Settings, ThePublicViewMasksTheKeyAndRepairsWrongTypes) {
   ASSERT_TRUE(kv_set(*store, "song_requests", "settings",
-                     json{{"groqApiKey", "gsk_secret_1234"}, {"theme", "neon"}, {"visibleCount", "7"},
-                          {"overlayTitle", ""}, {"enabled", 1}, {"custom", "kept"}}));
+                     json{{"groqApiKey", "gsk_secret_1234"},
+                          {"theme", "neon"},
+                          {"visibleCount", "7"},
+                          {"overlayTitle", ""},
+                          {"enabled", 1},
+                          {"custom", "kept"}}));
   const auto view = public_song_request_settings(*store, song_request_settings(*store).value());
   EXPECT_EQ(view["maskedApiKey"], "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u20221234");
   EXPECT_EQ(view["hasApiKey"], true);

@@ -90,8 +90,8 @@ TEST_F(SongRequestHttp, SettingsKeepTheKeyToThemselves) {
 
   // An accepted one is stored.
   service.script(testing::FakeChatServer::results(json::array()));
-  EXPECT_EQ(send("PUT", "/api/song-requests/settings", json{{"groqApiKey", "gsk_right_1111"}, {"testConnection", true}})
-                ["settings"]["maskedApiKey"],
+  EXPECT_EQ(send("PUT", "/api/song-requests/settings",
+                 json{{"groqApiKey", "gsk_right_1111"}, {"testConnection", true}})["settings"]["maskedApiKey"],
             "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u20221111");
 
   auto removed = send("DELETE", "/api/song-requests/settings", nullptr);
@@ -122,7 +122,8 @@ TEST_F(SongRequestHttp, TheTestTriggerAddsAnEntryAndRemovesItLater) {
   clock.advance(std::chrono::milliseconds(7999));
   EXPECT_EQ(playlist()["items"].size(), 2u);
   clock.advance(std::chrono::milliseconds(1));
-  for (int i = 0; i < 1000 && playlist()["items"].size() != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && playlist()["items"].size() != 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(playlist()["items"].size(), 1u);
   EXPECT_EQ(playlist()["items"][0]["title"], "Sudah Ada");
 }
@@ -176,10 +177,11 @@ TEST_F(LiveRoadSongRequests, ChatCommentsBecomeRequests) {
   ASSERT_TRUE(set_preference(state->store, "app-rules", "song-request-playlist.maxList", 2));
   chat("dewi", "req Lagu Dua");
   chat("eko", "req Lagu Tiga");
-  EXPECT_EQ(items().size(), 2u);  // the limit refused the third song
+  EXPECT_EQ(items().size(), 2u);                          // the limit refused the third song
   EXPECT_EQ(emitted("velmo:tiktok-message").size(), 6u);  // the feed went on
 
-  ASSERT_TRUE(update_song_request_settings(state->store, state->song_requests, json{{"smartAiEnabled", true}, {"groqApiKey", "gsk"}}));
+  ASSERT_TRUE(update_song_request_settings(state->store, state->song_requests,
+                                           json{{"smartAiEnabled", true}, {"groqApiKey", "gsk"}}));
   chat("fajar", "Gedung Tua");
   chat("gita", "halo");
   auto queue = state->song_requests.song_request_ai_queue.try_lock();

@@ -62,7 +62,8 @@ FakeChatRequest parse_request(const std::string& in, std::size_t head_end) {
 
 }  // namespace
 
-FakeChatServer::FakeChatServer() : default_(results(nlohmann::json::array())), server_(std::in_place, [this](int fd) { answer(fd); }) {}
+FakeChatServer::FakeChatServer()
+    : default_(results(nlohmann::json::array())), server_(std::in_place, [this](int fd) { answer(fd); }) {}
 
 FakeChatServer::~FakeChatServer() {
   server_.reset();
@@ -90,9 +91,9 @@ FakeChatReply FakeChatServer::completion(const std::string& content) {
   const nlohmann::json body{
       {"id", "chatcmpl-test"},
       {"object", "chat.completion"},
-      {"choices", nlohmann::json::array({{{"index", 0},
-                                          {"message", {{"role", "assistant"}, {"content", content}}},
-                                          {"finish_reason", "stop"}}})}};
+      {"choices",
+       nlohmann::json::array(
+           {{{"index", 0}, {"message", {{"role", "assistant"}, {"content", content}}}, {"finish_reason", "stop"}}})}};
   return FakeChatReply{200, body.dump(), false};
 }
 

@@ -6,8 +6,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
