@@ -18,8 +18,8 @@
 #include "platform/build_settings.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/settings_status_route.h"
-#include "store/store_state.h"
 #include "song_requests/song_request_routes.h"
+#include "store/store_state.h"
 #include "store/desktop_error.h"
 
 namespace velmo {
