@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "game_dock/default_game_overlay.h"
+#include "store/json_text.h"
 #include "store/kv_store.h"
 #include "store/text.h"
 
@@ -38,14 +39,6 @@ DResult<std::string> read_text_file(const std::filesystem::path& path) {
   ::close(fd);
   if (!is_valid_utf8(text)) return fail(DesktopError::io("stream did not contain valid UTF-8"));
   return text;
-}
-
-DResult<json> parse_document(const std::string& text) {
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {
-    return fail(DesktopError::json(e.what()));
-  }
 }
 
 }  // namespace
@@ -84,7 +77,7 @@ DResult<json> get_app_state(StoreState& store, const std::optional<std::string>&
 
   auto text = read_text_file(path);
   if (!text) return fail(text.error());
-  auto document = parse_document(*text);
+  auto document = read_json_text(*text);
   if (!document) return fail(document.error());
 
   // A row that exists but cannot be opened is not overwritten by the file;

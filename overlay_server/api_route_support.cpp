@@ -2,6 +2,7 @@
 
 #include "live/feed_events_batch.h"
 #include "overlay_server/request_helpers.h"
+#include "store/json_text.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -25,9 +26,9 @@ LocalHttpResponse route_answer(const DResult<nlohmann::json>& result) {
 
 std::optional<nlohmann::json> route_json_body(const LocalHttpRequest& request) {
   if (trim(request.body).empty()) return nlohmann::json::object();
-  auto value = nlohmann::json::parse(request.body, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+  auto value = read_json_text(request.body);
+  if (!value) return std::nullopt;
+  return std::move(*value);
 }
 
 LocalHttpResponse route_invalid_json() { return route_bad_request("invalid-json"); }

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "overlay_server/http_text.h"
+#include "store/json_text.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -149,9 +150,9 @@ LocalHttpResponse json_http_response(std::uint16_t status, std::string reason, c
 
 nlohmann::json local_json_body(std::string_view body) {
   if (body.empty()) return nlohmann::json::object();
-  auto value = nlohmann::json::parse(body, nullptr, false);
-  if (value.is_discarded()) return nlohmann::json::object();
-  return value;
+  auto value = read_json_text(body);
+  if (!value) return nlohmann::json::object();
+  return std::move(*value);
 }
 
 LocalHttpResponse byte_range_response(std::string content_type, std::string body, const LocalHttpRequest& request) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 
+#include "store/json_text.h"
+
 namespace velmo {
 namespace {
 
@@ -78,11 +80,7 @@ DResult<nlohmann::json> decrypt_json(const Cipher& cipher, std::span<const std::
   if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(text.data()) + len, &fin) != 1)
     return fail(DesktopError::crypto());
 
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return fail(DesktopError::json(e.what()));
-  }
+  return read_json_text(text);
 }
 
 }  // namespace velmo

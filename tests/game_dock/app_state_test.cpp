@@ -180,6 +180,9 @@ TEST_F(AppStateTest, UnreadableLegacyFilesFailAndStay) {
   const Case cases[] = {
       {"not JSON", "{\"a\":", DesktopError::Kind::Json},
       {"two values", "{} {}", DesktopError::Kind::Json},
+      {"NUL then more bytes", std::string("{\"a\":1}\0{\"b\":2}", 15), DesktopError::Kind::Json},
+      {"byte-order mark", "\xEF\xBB\xBF{\"a\":1}", DesktopError::Kind::Json},
+      {"nested too deep", std::string(129, '[') + std::string(129, ']'), DesktopError::Kind::Json},
       {"not UTF-8", "\"\xff\xfe\"", DesktopError::Kind::Io},
   };
   const auto file = dir.path / "state/velmo-state.json";
@@ -190,7 +193,8 @@ TEST_F(AppStateTest, UnreadableLegacyFilesFailAndStay) {
     ASSERT_FALSE(doc);
     EXPECT_EQ(doc.error().kind, c.kind);
     EXPECT_FALSE(doc.error().display().empty());
-    EXPECT_TRUE(fs::exists(file));
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), c.text.size());
     EXPECT_EQ(stored_rows(), 0u);
   }
   // A folder where the file should be cannot be read either.

@@ -223,15 +223,35 @@ TEST_F(LiveSession, PushedMessagesBecomeNumberedEntriesAndTheServiceClosingIsRet
   EXPECT_EQ(status()["lastWarning"], "");
 }
 
-TEST_F(LiveSession, RoomThatIsNotLiveGivesError) {
-  lookup_body = R"({"statusCode":0,"data":{"user":{"roomId":"7301","status":4}}})";
-  ASSERT_TRUE(connect_tiktok(app, "someone").has_value());
-  ASSERT_TRUE(status_is("error"));
-  const auto st = status();
-  EXPECT_EQ(st["lastError"], "Akun TikTok ditemukan, tapi live stream sedang offline.");
-  EXPECT_EQ(st["lastWarning"], "");
-  EXPECT_EQ(st["isConnecting"], false);
-  EXPECT_TRUE(eventually([] { return live_session_tasks_running() == 0; }));
+TEST_F(LiveSession, FailedLookupsGiveTheirExplanation) {
+  const std::string non_json =
+      "TikTok mengembalikan response non-JSON saat connect. Biasanya username tidak sedang live, room dibatasi, "
+      "atau TikTok membalas challenge/blocked page.";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string last_error;
+  };
+  const Case cases[] = {
+      {"not live", R"({"statusCode":0,"data":{"user":{"roomId":"7301","status":4}}})",
+       "Akun TikTok ditemukan, tapi live stream sedang offline."},
+      {"a challenge page", "<!DOCTYPE html><html><body>challenge</body></html>", non_json},
+      {"an empty answer", "", non_json},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::lock_guard lk(lookup_m);
+      lookup_body = c.body;
+    }
+    ASSERT_TRUE(connect_tiktok(app, "someone").has_value());
+    ASSERT_TRUE(status_is("error"));
+    const auto st = status();
+    EXPECT_EQ(st["lastError"], c.last_error);
+    EXPECT_EQ(st["lastWarning"], "");
+    EXPECT_EQ(st["isConnecting"], false);
+    EXPECT_TRUE(eventually([] { return live_session_tasks_running() == 0; }));
+  }
   EXPECT_EQ(push.accepted(), 0u);
 }
 

@@ -131,11 +131,22 @@ TEST_F(LookupTest, AnswersMapToRoomOrErrors) {
     std::string got = room ? *room : room.error().to_string();
     EXPECT_EQ(got, c.expected) << c.body;
   }
-  web.set_handler([](const WebRequest&) { return WebResponse{403, {}, "<html>blocked</html>"}; });
-  auto room = lookup(params(), "bob");
-  ASSERT_FALSE(room.has_value());
-  EXPECT_EQ(room.error().kind, TikTokLiveErrorKind::Json);
-  EXPECT_TRUE(room.error().to_string().starts_with("json: ")) << room.error().to_string();
+  // Answers that are not one JSON value: a page that is no JSON at all reads
+  // as "expected value", which the application explains as a non-JSON answer.
+  const Case not_json[] = {
+      {"<html>blocked</html>", "json: expected value at line 1 column 1"},
+      {"", "json: expected value at line 1 column 1"},
+      {"\xEF\xBB\xBF{\"statusCode\":0}", "json: expected value at line 1 column 1"},
+      {std::string("{\"statusCode\":0}\0x", 18), "json: NUL byte at line 1 column 17"},
+      {std::string(129, '[') + std::string(129, ']'), "json: nesting deeper than 128 levels"},
+  };
+  for (const Case& c : not_json) {
+    web.set_handler([&](const WebRequest&) { return WebResponse{403, {}, c.body}; });
+    auto room = lookup(params(), "bob");
+    ASSERT_FALSE(room.has_value());
+    EXPECT_EQ(room.error().kind, TikTokLiveErrorKind::Json);
+    EXPECT_EQ(room.error().to_string(), c.expected);
+  }
 }
 
 TEST_F(LookupTest, NetworkFailureIsHttpAndProxyCredentialsNeverShow) {

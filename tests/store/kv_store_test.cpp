@@ -150,7 +150,9 @@ TEST_F(KvStoreTest, OpeningFailuresNameTheirKind) {
 
   // The plain text must be exactly one JSON value; white space around it is fine.
   EXPECT_EQ(*decrypt_json(state->cipher, seal_text_with_openssl(state->cipher, " \n[1] \t")), json::array({1}));
-  for (const std::string text : {"", "{", "1 2", "[1]x", "nul"}) {
+  using namespace std::string_literals;
+  for (const std::string& text : {""s, "{"s, "1 2"s, "[1]x"s, "nul"s, "{\"a\":1}\0junk"s, "\xEF\xBB\xBF{\"a\":1}"s,
+                                 std::string(129, '[') + std::string(129, ']')}) {
     SCOPED_TRACE(text);
     auto r = decrypt_json(state->cipher, seal_text_with_openssl(state->cipher, text));
     ASSERT_FALSE(r);

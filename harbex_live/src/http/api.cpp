@@ -4,6 +4,7 @@
 
 #include "harbex_live/src/http/ua.h"
 #include "harbex_live/src/text.h"
+#include "store/json_text.h"
 
 namespace asio = boost::asio;
 
@@ -84,17 +85,11 @@ std::string room_lookup_url(const std::string& web_root, const std::string& name
 }
 
 LiveResult<std::string> parse_room_answer(const std::string& body, const std::string& name) {
-  nlohmann::json doc = nlohmann::json::parse(lossy_utf8(body), nullptr, false);
-  if (doc.is_discarded()) {
-    // Parse again with exceptions on to get the reader's own description.
-    try {
-      const nlohmann::json reparsed = nlohmann::json::parse(lossy_utf8(body));
-      (void)reparsed;
-    } catch (const nlohmann::json::exception& e) {
-      return std::unexpected(TikTokLiveError::json(e.what()));
-    }
-    return std::unexpected(TikTokLiveError::json("parse error"));
-  }
+  // A page that is no JSON at all (an HTML challenge, say) reads as
+  // "expected value ...", which the application explains as such.
+  auto read = velmo::read_json_text(lossy_utf8(body));
+  if (!read) return std::unexpected(TikTokLiveError::json(read.error().text));
+  const nlohmann::json& doc = *read;
   std::optional<std::int64_t> status_code;
   if (doc.is_object()) status_code = as_i64(doc.contains("statusCode") ? &doc["statusCode"] : nullptr);
   if (!status_code) return std::unexpected(TikTokLiveError::invalid("no statusCode in response"));
