@@ -60,7 +60,9 @@ boost::asio::awaitable<void> live_session(platform::App& app, std::string userna
   // once; a task retired while connecting stops it here.
   attach_live_connection(app, generation, connection_handle(stream->stop_handle()));
 
-  // The events, one at a time, in arrival order.
+  // The events, one at a time, in arrival order. The streak tracker lives
+  // as long as this task: a Connected event also follows every reconnection,
+  // and a streak that goes on across one must not count its gifts again.
   bool connected_before = false;
   std::optional<std::string> last_reason;
   harbex_live::GiftStreakTracker streaks;
@@ -69,7 +71,6 @@ boost::asio::awaitable<void> live_session(platform::App& app, std::string userna
     std::optional<std::int32_t> increment;
     if (event->is<TikTokLiveEvent::Connected>()) {
       connected_before = true;
-      streaks.reset();
     } else if (auto* disconnected = event->get_if<TikTokLiveEvent::Disconnected>()) {
       last_reason = disconnected->reason;
     } else if (auto* gift = event->get_if<TikTokLiveEvent::Gift>()) {

@@ -223,6 +223,28 @@ TEST_F(LiveSession, PushedMessagesBecomeNumberedEntriesAndTheServiceClosingIsRet
   EXPECT_EQ(status()["lastWarning"], "");
 }
 
+TEST_F(LiveSession, AGiftStreakGoesOnAcrossAReconnection) {
+  const auto budi = fk::user(102, "budi", "Budi");
+  push.add(fk::PushScript{false, 0, {},
+                          {fk::PushStep::await_frames(2),
+                           fk::PushStep::binary(fk::msg_frame({
+                               fk::gift(budi, 5655, "Rose", 1, 1, 1, false, 9),
+                               fk::gift(budi, 5655, "Rose", 1, 1, 3, false, 9),
+                           })),
+                           fk::PushStep::close()}});
+  // The same streak after the reconnection: two more, not the whole five again.
+  push.add(fk::PushScript{false, 0, {},
+                          {fk::PushStep::await_frames(2),
+                           fk::PushStep::binary(fk::msg_frame({fk::gift(budi, 5655, "Rose", 1, 1, 5, true, 9)})),
+                           fk::PushStep::hold()}});
+  ASSERT_TRUE(connect_tiktok(app, "someone").has_value());
+  ASSERT_TRUE(eventually([&] { return emitted("velmo:tiktok-message").size() == 3; }));
+  ASSERT_TRUE(push.wait_until([](const auto& c) { return c.size() == 2; }));
+  std::vector<std::int64_t> counts;
+  for (const auto& entry : emitted("velmo:tiktok-message")) counts.push_back(entry["actions"]["giftCount"]);
+  EXPECT_EQ(counts, (std::vector<std::int64_t>{1, 2, 2}));
+}
+
 TEST_F(LiveSession, FailedLookupsGiveTheirExplanation) {
   const std::string non_json =
       "TikTok mengembalikan response non-JSON saat connect. Biasanya username tidak sedang live, room dibatasi, "
