@@ -25,6 +25,7 @@
 #include "song_requests/ai_worker.h"
 #include "store/data_dir.h"
 #include "store/db.h"
+#include "store/file_modes.h"
 
 namespace velmo {
 namespace fs = std::filesystem;
@@ -87,6 +88,9 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   auto key = read_or_create_key(*data_dir / "secret");
   if (!key) return fail(key.error());
   Cipher cipher{*key};
+  // At every start, before the database is opened: the data folder, the key
+  // folder and the key are the owner's alone, whatever made them.
+  const std::vector<std::string> mode_notes = tighten_data_folder_modes(*data_dir);
   // The database.
   auto db = init_db(*data_dir / "velmo.db");
   if (!db) return fail(db.error());
@@ -94,6 +98,7 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   auto state = std::make_shared<DesktopState>(std::move(*db), *data_dir, cipher, tiktok_default(),
                                               YouTubeNativeState{});
   register_desktop_state(app, state);
+  for (const auto& note : mode_notes) write_overlay_server_log(app, note);
   // The splash window.
   if (auto r = open_splashscreen(app, *data_dir); !r) return r;
   // The tray.

@@ -1,5 +1,8 @@
 #include "store/db.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace velmo {
 
 DesktopError sql_error(sqlite3* db) {
@@ -189,6 +192,11 @@ DResult<void> migrate(sqlite3* db) {
 }  // namespace
 
 DResult<Db> init_db(const std::filesystem::path& path) {
+  // A new database is made owner-only before SQLite opens it; SQLite gives
+  // its journal files the database file's mode. Whatever keeps this from
+  // working is left for SQLite's own open to report.
+  if (const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); fd >= 0)
+    ::close(fd);
   sqlite3* raw = nullptr;
   // Opened by its absolute path with URI file names off, so a data folder
   // name can never be read as connection options.

@@ -41,6 +41,38 @@ TEST(StartupProcessTest, EmptyDataFolderStartsAndEndsCleanlyOnSigterm) {
     EXPECT_TRUE(fs::is_directory(data / sub)) << sub;
 }
 
+TEST(StartupProcessTest, OpenModesAreTightenedAtStartAndLogged) {
+  testing::TempDir tmp;
+  const auto data = tmp.path / "data";
+  const auto key = data / "secret" / "velmo-local.key";
+  fs::create_directories(data / "secret");
+  std::ofstream(key, std::ios::binary) << std::string(32, 'k');
+  fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(data / "secret", fs::perms::all);
+  fs::permissions(data, fs::perms::all);
+
+  auto p = testing::start_process({VELMO_PROGRAM}, env_for(data, tmp.path));
+  ASSERT_TRUE(wait_for_file(data / "velmo.db-wal", 20s));
+  const auto log = data / "overlay-server.log";
+  ASSERT_TRUE(wait_for_file(log, 20s));
+  const auto owner_only = fs::perms::owner_read | fs::perms::owner_write;
+  for (const char* name : {"velmo.db", "velmo.db-wal"})
+    EXPECT_EQ(fs::status(data / name).permissions(), owner_only) << name;
+  testing::signal_process(p, SIGTERM);
+  EXPECT_EQ(testing::wait_process(p, 20s), 0) << p.err;
+
+  EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(data / "secret").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(key).permissions(), owner_only);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string line : {"tightened mode of " + data.string() + " from 0777 to 0700",
+                                 "tightened mode of " + (data / "secret").string() + " from 0777 to 0700",
+                                 "tightened mode of " + key.string() + " from 0666 to 0600"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
 TEST(StartupProcessTest, FatalStartsEndWithStatus101AndTheReason) {
   testing::TempDir tmp;
   // A key file that is too short stays as it is.

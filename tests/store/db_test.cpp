@@ -1,6 +1,7 @@
 #include "store/db.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/test_state.h"
 
@@ -106,6 +107,19 @@ TEST(InitDbTest, PruningKeepsTheNewest30000Rows) {
     ASSERT_TRUE(db);
     EXPECT_EQ(scalar(raw(*db), "SELECT COUNT(*) FROM live_events"), 30000) << c.rows;
     EXPECT_EQ(scalar(raw(*db), "SELECT MIN(id) FROM live_events"), c.expected_min_id) << c.rows;
+  }
+}
+
+TEST(InitDbTest, ANewDatabaseAndItsJournalFilesAreTheOwnersAlone) {
+  testing::TempDir tmp;
+  const mode_t old_umask = ::umask(022);
+  auto db = init_db(tmp.path / "velmo.db");
+  ::umask(old_umask);
+  ASSERT_TRUE(db) << db.error().display();
+  for (const char* name : {"velmo.db", "velmo.db-wal", "velmo.db-shm"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((tmp.path / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
   }
 }
 
