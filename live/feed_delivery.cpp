@@ -6,6 +6,7 @@
 #include "game_dock/dock_feed_store.h"
 #include "live/live_state.h"
 #include "live/song_request_hand_off.h"
+#include "store/log_file.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -27,6 +28,25 @@ void adopt_dock_session_if_blank(TikTokNativeState& live, const DockSessionHint&
 }
 
 namespace {
+
+std::string failed_store_warning(std::int64_t count, const std::string& detail) {
+  return std::to_string(count) + " entri live gagal disimpan ke database lokal. Detail teknis: " + detail;
+}
+
+// Nobody waits for a live entry's answer, so a store that failed is logged
+// and counted in the status's warning of its live session.
+void report_failed_store(platform::App& app, StoreState& store, LiveState& live_state, std::uint64_t generation,
+                         std::int64_t seq, const DesktopError& error) {
+  const std::int64_t now = now_ms(app.clock());
+  (void)append_log_line(store.data_dir / kLogFileName, now,
+                        "live feed entry " + std::to_string(seq) + " not stored: " + error.display());
+  auto live = live_state.tiktok.try_lock();
+  if (!live || (*live)->generation != generation) return;
+  auto& s = **live;
+  ++s.failed_stores;
+  s.last_warning = failed_store_warning(s.failed_stores, error.display());
+  s.updated_at = now;
+}
 
 // True when the live session has no key yet (or the lock is broken, in which
 // case the entry is dropped anyway).
@@ -92,7 +112,8 @@ void push_tiktok_message_value(platform::App& app, std::uint64_t generation, con
     if (auto live = live_state->tiktok.try_lock(); live && (*live)->live_session_key == session_key)
       (*live)->dock_session_recorded = session_key;
   }
-  (void)persist_dock_live_event(*store, session_key, seq, event_type, entry);
+  if (auto stored = persist_dock_live_event(*store, session_key, seq, event_type, entry); !stored)
+    report_failed_store(app, *store, *live_state, generation, seq, stored.error());
   offer_to_song_requests(app, entry);
 }
 

@@ -36,7 +36,8 @@ void adopt_dock_session_if_blank(TikTokNativeState& live, const DockSessionHint&
 // `generation`. The entry is dropped, with nothing numbered, sent or stored,
 // when the state lock is broken, the live session is no longer active, or
 // `generation` is no longer the current one at the moment of numbering.
-// Failures of sending, storing and the song-request offer are ignored.
+// Failures of sending and of the song-request offer are ignored; a failed
+// store is logged and counted in the live session's warning.
 void push_tiktok_message_value(platform::App& app, std::uint64_t generation, const std::string& event_type,
                                const FeedUser* user, const std::string& message, nlohmann::json actions);
 

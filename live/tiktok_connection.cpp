@@ -78,6 +78,7 @@ DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view 
     s.messages.clear();
     s.joins.clear();
     s.dock_session_recorded.clear();
+    s.failed_stores = 0;
   });
   if (!next) return fail(next.error());
   auto& [status, generation] = *next;

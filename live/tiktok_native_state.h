@@ -50,6 +50,10 @@ struct TikTokNativeState {
   // need not be written again for every entry. A connect forgets it.
   std::string dock_session_recorded;
 
+  // Feed entries of the current live session that could not be stored; the
+  // warning counts them. A connect starts again at 0.
+  std::int64_t failed_stores = 0;
+
   // The initial record: status "disconnected", everything else empty or 0,
   // `updated_at` the given time.
   static TikTokNativeState make_default(std::int64_t now);

@@ -149,9 +149,11 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
     join_seq = s.join_seq;
   }
 
-  // Stored for the dock; failures leave the entry in memory only.
+  // Stored for the dock. The entry stays in memory either way, but a test
+  // that was not stored is not answered as a success.
   (void)write_active_dock_session_id(**store, session_key, "");
-  (void)persist_dock_live_event(**store, session_key, message_seq, event_type, entry);
+  if (auto stored = persist_dock_live_event(**store, session_key, message_seq, event_type, entry); !stored)
+    return std::unexpected(stored.error());
 
   json answer = json::object();
   answer["ok"] = true;

@@ -15,7 +15,8 @@ namespace velmo {
 
 // `target` names the overlay the test is for ("chat-box" when blank);
 // `options` may choose the event type and gift, like and diamond values.
-// Answers {"eventType", "events": 1, "latestJoinSeq", "latestSeq", "ok": true, "target"}.
+// Answers {"eventType", "events": 1, "latestJoinSeq", "latestSeq", "ok": true, "target"},
+// or the store's failure when the entry could not be stored.
 DResult<nlohmann::json> push_tiktok_test_event(platform::App& app, const std::string& target,
                                                const std::optional<nlohmann::json>& options);
 

@@ -1,13 +1,9 @@
 #include "overlay_server/server_status.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/build_settings.h"
 #include "platform/paths.h"
 #include "overlay_server/local_server_state.h"
+#include "store/log_file.h"
 #include "store/store_state.h"
 
 namespace velmo {
@@ -51,27 +47,13 @@ void write_overlay_server_log(platform::App& app, std::string_view message) {
 bool append_overlay_server_log(platform::App& app, std::string_view message) {
   std::filesystem::path file;
   if (const auto store = app.state<StoreState>()) {
-    file = store->data_dir / "overlay-server.log";
+    file = store->data_dir / kLogFileName;
   } else if (const auto dir = platform::executable_dir()) {
-    file = *dir / "overlay-server.log";
+    file = *dir / kLogFileName;
   } else {
     return false;
   }
-  std::string line = std::to_string(now_ms(app.clock()));
-  line += ' ';
-  line += message;
-  line += '\n';
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return done == line.size();
+  return append_log_line(file, now_ms(app.clock()), message);
 }
 
 }  // namespace velmo

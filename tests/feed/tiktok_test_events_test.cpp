@@ -200,10 +200,14 @@ TEST_F(TestEventsTest, WithoutLiveSessionTheDockSessionContinues) {
 
 TEST_F(TestEventsTest, UnreachableDockStillNumbersAndBuffers) {
   // The dock session cannot be read: the entry is numbered under the live
-  // session; storing fails silently and the entry stays in memory.
+  // session. Storing fails: the entry stays in memory, and the answer is the
+  // store's failure, not a success.
   exec("INSERT INTO kv(namespace, key, payload, updated_at) VALUES('dock', 'active_session', zeroblob(40), 0)");
   exec("DROP TABLE live_event_totals");
-  EXPECT_EQ(push("chat-box")["latestSeq"], 5);
+  auto r = push_tiktok_test_event(app, "chat-box", std::nullopt);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().kind, DesktopError::Kind::Sql);
+  EXPECT_EQ(r.error().display(), "no such table: live_event_totals");
   EXPECT_EQ(live()->messages.back()["seq"], 5);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM live_events"), 0);
 }

@@ -2,6 +2,8 @@
 // entries and numbered, emitted and stored feed entries.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game_dock/dock_feed_store.h"
 #include "live/feed_delivery.h"
 #include "live/live_event_handling.h"
@@ -9,6 +11,7 @@
 #include "live/tiktok_connection.h"
 #include "store/kv_store.h"
 #include "tests/live/live_fixture.h"
+#include "tests/support/held_database.h"
 
 namespace velmo::testing {
 namespace {
@@ -265,6 +268,35 @@ TEST_F(LiveEvents, FailingHandOffsDoNotStopTheWindowsOrTheBuffer) {
   EXPECT_EQ(emitted("velmo:tiktok-message").size(), 1u);
   EXPECT_EQ(snapshot().messages.size(), 2u);
   EXPECT_EQ(offered, 3);  // both entries were offered to song requests
+}
+
+TEST_F(LiveEvents, EntriesThatCannotBeStoredAreLoggedAndCountedInTheWarning) {
+  const std::string warning = " entri live gagal disimpan ke database lokal. Detail teknis: database is locked";
+  {
+    HeldDatabase held(state->store, dir.path / "velmo.db");
+    handle(road::Chat{viewer("ana"), "one"});
+    EXPECT_EQ(status()["lastWarning"], "1" + warning);
+    handle(road::Chat{viewer("ana"), "two"});
+    EXPECT_EQ(status()["lastWarning"], "2" + warning);
+  }
+  handle(road::Chat{viewer("ana"), "three"});
+  EXPECT_EQ(status()["lastWarning"], "2" + warning);
+  // The entries were still numbered, buffered and sent; only the third is stored.
+  EXPECT_EQ(snapshot().messages.size(), 3u);
+  EXPECT_EQ(emitted("velmo:tiktok-message").size(), 3u);
+  const auto rows = stored_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].seq, 3);
+
+  std::ifstream in(dir.path / "overlay-server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(" live feed entry 1 not stored: database is locked\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" live feed entry 2 not stored: database is locked\n"), std::string::npos) << log;
+
+  // A new live session counts afresh.
+  begin_connect("someone");
+  EXPECT_EQ(status()["lastWarning"], "");
+  EXPECT_EQ(snapshot().failed_stores, 0);
 }
 
 TEST_F(LiveEvents, BrokenStateLockDropsEntriesAndChangesNothing) {

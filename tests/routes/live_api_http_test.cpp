@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/routes/api_http_fixture.h"
+#include "tests/support/held_database.h"
 
 namespace velmo {
 namespace {
@@ -52,6 +53,18 @@ TEST_F(ApiHttpTest, LiveRowsRefuseBodiesThatAreNotJson) {
     EXPECT_EQ(r.status, 400) << path;
     EXPECT_EQ(r.body, R"({"error":"invalid-json","ok":false})") << path;
   }
+}
+
+TEST_F(ApiHttpTest, ATestEventThatCannotBeStoredIsAnsweredAsAFailure) {
+  {
+    testing::HeldDatabase held(state->store, dir.path / "velmo.db");
+    auto r = call("POST", "/api/tiktok/test");
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, R"({"error":"database is locked","ok":false})");
+  }
+  auto r = call("POST", "/api/tiktok/test");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(body_json(r)["latestSeq"], 2);
 }
 
 TEST_F(ApiHttpTest, LiveRowsAnswerFailuresAsJson) {
