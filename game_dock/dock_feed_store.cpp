@@ -33,7 +33,9 @@ const nlohmann::json* member(const nlohmann::json& obj, const char* key) {
   return it == obj.end() ? nullptr : &*it;
 }
 
-bool usable_session_text(const nlohmann::json& v) { return v.is_string() && !trim(v.get_ref<const std::string&>()).empty(); }
+bool usable_session_text(const nlohmann::json& v) {
+  return v.is_string() && !trim(v.get_ref<const std::string&>()).empty();
+}
 
 // True when the table may hold more rows than the pruning keeps. Ids are
 // unique, so a table whose ids span at most the limit cannot; the check
@@ -71,7 +73,8 @@ DResult<void> write_active_dock_session_id(StoreState& store, const std::string&
 DResult<std::int64_t> dock_latest_seq_for_session(StoreState& store, const std::string& session_id) {
   auto db = store.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
-  auto st = Statement::prepare((*db)->get(), "SELECT COALESCE(MAX(seq), 0) FROM live_events WHERE live_session_id = ?1");
+  auto st =
+      Statement::prepare((*db)->get(), "SELECT COALESCE(MAX(seq), 0) FROM live_events WHERE live_session_id = ?1");
   if (!st) return 0;
   st->bind(1, session_id);
   auto row = st->step();
@@ -98,30 +101,35 @@ DResult<void> persist_dock_live_event(StoreState& store, const std::string& sess
   auto sealed = encrypt_json(store.cipher, entry);
   if (!sealed) return fail(sealed.error());
 
-  // Row and count in one transaction, then the periodic prune.
+  // Row and count in one transaction, then the periodic prune. The
+  // statements are kept with the connection: this runs for every entry.
   auto lock = store.db.lock(kDbLockFailed);
   if (!lock) return fail(lock.error());
-  sqlite3* db = (*lock)->get();
+  Db& conn = **lock;
+  sqlite3* db = conn.get();
 
   auto transaction = Transaction::begin(db, Transaction::Mode::Deferred);
   if (!transaction) return fail(transaction.error());
-  auto insert = Statement::prepare(db, kInsertEvent);
-  if (!insert) return fail(insert.error());
-  insert->bind(1, session_id)
-      .bind(2, seq)
-      .bind(3, event_type)
-      .bind(4, username)
-      .bind(5, gift_id)
-      .bind(6, gift_name)
-      .bind(7, count)
-      .bind(8, diamonds)
-      .bind(9, received_at)
-      .bind(10, std::span<const std::uint8_t>(*sealed));
-  if (auto r = insert->run(); !r) return r;
-  auto total = Statement::prepare(db, kCountEvent);
-  if (!total) return fail(total.error());
-  total->bind(1, session_id).bind(2, event_type);
-  if (auto r = total->run(); !r) return r;
+  {
+    auto insert = cached_statement(conn, kInsertEvent);
+    if (!insert) return fail(insert.error());
+    (*insert)
+        ->bind(1, session_id)
+        .bind(2, seq)
+        .bind(3, event_type)
+        .bind(4, username)
+        .bind(5, gift_id)
+        .bind(6, gift_name)
+        .bind(7, count)
+        .bind(8, diamonds)
+        .bind(9, received_at)
+        .bind(10, std::span<const std::uint8_t>(*sealed));
+    if (auto r = (*insert)->run(); !r) return r;
+    auto total = cached_statement(conn, kCountEvent);
+    if (!total) return fail(total.error());
+    (*total)->bind(1, session_id).bind(2, event_type);
+    if (auto r = (*total)->run(); !r) return r;
+  }
   if (auto r = transaction->commit(); !r) return r;
   if (seq > 0 && seq % kDockPruneEverySeq == 0 && may_exceed_prune_limit(db)) return prune_persisted_live_events(db);
   return {};

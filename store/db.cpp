@@ -41,6 +41,22 @@ Statement& Statement::bind_null(int pos) {
   return *this;
 }
 
+void Statement::reset() {
+  sqlite3_reset(stmt_.get());
+  sqlite3_clear_bindings(stmt_.get());
+  bind_error_.reset();
+}
+
+DResult<StatementLease> cached_statement(Db& db, std::string_view sql) {
+  auto it = db.statements.find(sql);
+  if (it == db.statements.end()) {
+    auto prepared = Statement::prepare(db.get(), sql);
+    if (!prepared) return std::unexpected(prepared.error());
+    it = db.statements.emplace(std::string(sql), std::move(*prepared)).first;
+  }
+  return StatementLease(it->second);
+}
+
 DResult<bool> Statement::step() {
   if (bind_error_) return std::unexpected(*bind_error_);
   const int rc = sqlite3_step(stmt_.get());
@@ -163,13 +179,13 @@ DResult<void> migrate(sqlite3* db) {
   // Databases made before per-session sequence numbers lack the column; on
   // every other database this fails, which is expected and ignored.
   (void)exec_sql(db, "ALTER TABLE live_events ADD COLUMN seq INTEGER NOT NULL DEFAULT 0");
-  if (auto r = exec_sql(db,
-          "CREATE INDEX IF NOT EXISTS idx_live_events_session_seq ON live_events(live_session_id, seq)");
+  if (auto r =
+          exec_sql(db, "CREATE INDEX IF NOT EXISTS idx_live_events_session_seq ON live_events(live_session_id, seq)");
       !r)
     return r;
   if (auto r = exec_sql(db,
-          "CREATE INDEX IF NOT EXISTS idx_live_events_session_type_seq "
-          "ON live_events(live_session_id, event_type, seq)");
+                        "CREATE INDEX IF NOT EXISTS idx_live_events_session_type_seq "
+                        "ON live_events(live_session_id, event_type, seq)");
       !r)
     return r;
 
@@ -179,9 +195,9 @@ DResult<void> migrate(sqlite3* db) {
   if (!row) return std::unexpected(row.error());
   if (*row && count->column_int(0) == 0) {
     if (auto r = exec_sql(db,
-            "INSERT INTO live_event_totals(live_session_id, event_type, total) "
-            "SELECT live_session_id, event_type, COUNT(*) FROM live_events "
-            "GROUP BY live_session_id, event_type");
+                          "INSERT INTO live_event_totals(live_session_id, event_type, total) "
+                          "SELECT live_session_id, event_type, COUNT(*) FROM live_events "
+                          "GROUP BY live_session_id, event_type");
         !r)
       return r;
   }
@@ -212,8 +228,8 @@ DResult<Db> init_db(const std::filesystem::path& path) {
 
 DResult<void> prune_persisted_live_events(sqlite3* db) {
   auto st = Statement::prepare(db,
-      "DELETE FROM live_events WHERE id <= "
-      "(SELECT id FROM live_events ORDER BY id DESC LIMIT 1 OFFSET ?1)");
+                               "DELETE FROM live_events WHERE id <= "
+                               "(SELECT id FROM live_events ORDER BY id DESC LIMIT 1 OFFSET ?1)");
   if (!st) return std::unexpected(st.error());
   st->bind(1, kPersistedLiveEventLimit);
   return st->run();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -21,12 +23,6 @@ struct SqliteCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
-
-// The open connection; all use is serialised by StoreState::db.
-struct Db {
-  SqliteHandle handle;
-  sqlite3* get() const { return handle.get(); }
-};
 
 // The connection's last error: its message with SQLite's extended result code.
 DesktopError sql_error(sqlite3* db);
@@ -56,6 +52,9 @@ class Statement {
   std::vector<std::uint8_t> column_blob(int col) const;
   bool column_is_null(int col) const;
 
+  // Back to its start, with every binding cleared, ready to run again.
+  void reset();
+
  private:
   struct Finalizer {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -66,6 +65,37 @@ class Statement {
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
   std::optional<DesktopError> bind_error_;
 };
+
+// The open connection; all use is serialised by StoreState::db.
+struct Db {
+  SqliteHandle handle;
+  // Statements kept prepared for the life of the connection, by their SQL
+  // text (see `cached_statement`); destroyed before the connection closes.
+  std::map<std::string, Statement, std::less<>> statements;
+  sqlite3* get() const { return handle.get(); }
+};
+
+// A statement kept with the connection, lent for one use: when the lease
+// ends it is reset with its bindings cleared, so it holds neither a lock
+// nor an old value between uses.
+class StatementLease {
+ public:
+  explicit StatementLease(Statement& statement) : statement_(&statement) {}
+  StatementLease(StatementLease&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+  StatementLease& operator=(StatementLease&&) = delete;
+  ~StatementLease() {
+    if (statement_) statement_->reset();
+  }
+  Statement* operator->() const { return statement_; }
+
+ private:
+  Statement* statement_;
+};
+
+// The statement of `sql`, prepared on its first use and then kept with the
+// connection: a statement run for every live entry is not prepared anew
+// each time. Use it only while holding the connection's lock.
+DResult<StatementLease> cached_statement(Db& db, std::string_view sql);
 
 // Runs one or more statements without parameters.
 DResult<void> exec_sql(sqlite3* db, const char* sql);
