@@ -67,7 +67,7 @@ TEST(StartupProcessTest, OpenModesAreTightenedAtStartAndLogged) {
   EXPECT_EQ(fs::status(key).permissions(), owner_only);
   std::ifstream in(log);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const std::string line : {"tightened mode of " + data.string() + " from 0777 to 0700",
+  for (const std::string& line : {"tightened mode of " + data.string() + " from 0777 to 0700",
                                  "tightened mode of " + (data / "secret").string() + " from 0777 to 0700",
                                  "tightened mode of " + key.string() + " from 0666 to 0600"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
