@@ -102,8 +102,7 @@ DResult<json> get_app_state(StoreState& store, const std::optional<std::string>&
   return std::move(*document);
 }
 
-DResult<json> save_app_state(StoreState& store, const std::optional<std::string>& session_id,
-                             const json& document) {
+DResult<json> save_app_state(StoreState& store, const std::optional<std::string>& session_id, const json& document) {
   if (auto r = kv_set(store, kAppStateNamespace, session_key(session_id), document); !r) return fail(r.error());
   return document;
 }

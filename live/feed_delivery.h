@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "live/feed_records.h"
-#include "platform/app.h"
 #include "live/tiktok_native_state.h"
+#include "platform/app.h"
 #include "store/store_state.h"
 
 namespace velmo {

@@ -4,8 +4,8 @@
 
 #include "game_dock/dock_feed_store.h"
 #include "live/connect_texts.h"
-#include "live/live_state.h"
 #include "live/live_session_task.h"
+#include "live/live_state.h"
 
 namespace velmo {
 
@@ -17,8 +17,7 @@ std::int64_t now(platform::App& app) { return now_ms(app.clock()); }
 // state's fields, and the running connection is retired and stopped at once,
 // outside the lock. Answers the status after the edit and the new generation.
 template <class Edit>
-DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(platform::App& app, LiveState& state,
-                                                                  Edit&& edit) {
+DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(platform::App& app, LiveState& state, Edit&& edit) {
   std::pair<nlohmann::json, std::uint64_t> answer;
   std::shared_ptr<void> retired_connection;
   {
@@ -129,9 +128,9 @@ void set_tiktok_stream_closed(platform::App& app, std::uint64_t generation, bool
                               const std::optional<std::string>& reason) {
   auto state = app.state<LiveState>();
   if (!state) return;
-  std::string warning = reason                ? explain_tiktok_connect_error(*reason)
-                         : connected_before ? std::string(kStreamEndedText)
-                                            : std::string(kStreamClosedBeforeConnectText);
+  std::string warning = reason             ? explain_tiktok_connect_error(*reason)
+                        : connected_before ? std::string(kStreamEndedText)
+                                           : std::string(kStreamClosedBeforeConnectText);
   std::shared_ptr<void> ended_connection;
   {
     auto lock = state->tiktok.try_lock();

@@ -18,12 +18,12 @@ inline constexpr std::size_t kFeedBufferLimit = 500;  // newest feed entries kep
 inline constexpr std::size_t kJoinBufferLimit = 300;  // newest join entries kept in memory
 
 struct TikTokNativeState {
-  std::string username;          // cleaned user name of the last connect; kept by a disconnect
-  std::string room_id;           // room id of the connected room
-  std::string live_session_key;  // "{username}-{connect time ms}"; empty until the first connect
+  std::string username;                 // cleaned user name of the last connect; kept by a disconnect
+  std::string room_id;                  // room id of the connected room
+  std::string live_session_key;         // "{username}-{connect time ms}"; empty until the first connect
   std::string status = "disconnected";  // "disconnected", "connecting", "connected" or "error"
-  std::string last_error;        // Indonesian explanation of the last failed connect
-  std::string last_warning;      // Indonesian notice of a retry or of the end of the live/stream
+  std::string last_error;               // Indonesian explanation of the last failed connect
+  std::string last_warning;             // Indonesian notice of a retry or of the end of the live/stream
   std::deque<nlohmann::json> messages;  // newest 500 feed entries, oldest first
   std::deque<nlohmann::json> joins;     // newest 300 join entries, oldest first
   std::int64_t message_count = 0;

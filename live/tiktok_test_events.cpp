@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "game_dock/dock_feed_store.h"
-#include "live/live_state.h"
-#include "store/registered_state.h"
 #include "live/feed_delivery.h"
 #include "live/feed_numbers.h"
 #include "live/feed_records.h"
 #include "live/gift_catalog.h"
+#include "live/live_state.h"
 #include "store/json_members.h"
+#include "store/registered_state.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -54,8 +54,7 @@ std::pair<std::string, json> message_and_actions(const std::string& event_type, 
     actions["giftCount"] = count >= 1 ? count : 1;
     actions["giftId"] = trim(json_text_member(options, "giftId").value_or(""));
     actions["giftImageUrl"] = trim(json_text_member(options, "giftImageUrl").value_or(""));
-    actions["diamondCount"] =
-        resolve_gift_diamond_count(name, json_member_i64(options, "diamondCount").value_or(0));
+    actions["diamondCount"] = resolve_gift_diamond_count(name, json_member_i64(options, "diamondCount").value_or(0));
     if (is_heart_me_gift(name)) actions["absent"] = true;
     return {"mengirim " + name, std::move(actions)};
   }

@@ -110,8 +110,7 @@ std::string mime_type_for_path(std::string_view path) {
   return "application/octet-stream";
 }
 
-std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::string_view value,
-                                                                           std::uint64_t total) {
+std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::string_view value, std::uint64_t total) {
   value = trim_white(value);
   if (!value.starts_with("bytes=")) return std::nullopt;
   value.remove_prefix(6);

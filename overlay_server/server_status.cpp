@@ -1,8 +1,8 @@
 #include "overlay_server/server_status.h"
 
+#include "overlay_server/local_server_state.h"
 #include "platform/build_settings.h"
 #include "platform/paths.h"
-#include "overlay_server/local_server_state.h"
 #include "store/log_file.h"
 #include "store/store_state.h"
 
@@ -40,9 +40,7 @@ nlohmann::json get_local_domain_status(platform::App& app) {
   };
 }
 
-void write_overlay_server_log(platform::App& app, std::string_view message) {
-  append_overlay_server_log(app, message);
-}
+void write_overlay_server_log(platform::App& app, std::string_view message) { append_overlay_server_log(app, message); }
 
 bool append_overlay_server_log(platform::App& app, std::string_view message) {
   std::filesystem::path file;

@@ -95,8 +95,8 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   auto db = init_db(*data_dir / "velmo.db");
   if (!db) return fail(db.error());
   // The shared state, registered before anything reads it.
-  auto state = std::make_shared<DesktopState>(std::move(*db), *data_dir, cipher, tiktok_default(),
-                                              YouTubeNativeState{});
+  auto state =
+      std::make_shared<DesktopState>(std::move(*db), *data_dir, cipher, tiktok_default(), YouTubeNativeState{});
   register_desktop_state(app, state);
   for (const auto& note : mode_notes) write_overlay_server_log(app, note);
   // The splash window.

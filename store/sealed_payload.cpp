@@ -44,8 +44,8 @@ DResult<std::vector<std::uint8_t>> encrypt_json(const Cipher& cipher, const nloh
   out.resize(kNonceLen + text.size() + kTagLen);
   int len = 0;
   if (!text.empty() &&
-      EVP_EncryptUpdate(ctx.get(), out.data() + kNonceLen, &len,
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size())) != 1)
+      EVP_EncryptUpdate(ctx.get(), out.data() + kNonceLen, &len, reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size())) != 1)
     return fail(DesktopError::crypto());
   int fin = 0;
   if (EVP_EncryptFinal_ex(ctx.get(), out.data() + kNonceLen + len, &fin) != 1) return fail(DesktopError::crypto());
@@ -70,9 +70,8 @@ DResult<nlohmann::json> decrypt_json(const Cipher& cipher, std::span<const std::
 
   std::string text(body.size(), '\0');
   int len = 0;
-  if (!body.empty() &&
-      EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(text.data()), &len, body.data(),
-                        static_cast<int>(body.size())) != 1)
+  if (!body.empty() && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(text.data()), &len, body.data(),
+                                         static_cast<int>(body.size())) != 1)
     return fail(DesktopError::crypto());
   if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), tag.data()) != 1)
     return fail(DesktopError::crypto());

@@ -39,7 +39,8 @@ class TestEventsTest : public testing::FeedAppTest {
   // The payload of the stored row of a session and seq.
   json stored(const std::string& session, std::int64_t seq) {
     auto db = state->store.db.lock(kDbLockFailed);
-    auto st = Statement::prepare((*db)->get(), "SELECT payload FROM live_events WHERE live_session_id = ?1 AND seq = ?2");
+    auto st =
+        Statement::prepare((*db)->get(), "SELECT payload FROM live_events WHERE live_session_id = ?1 AND seq = ?2");
     st->bind(1, session).bind(2, seq);
     if (!st->step().value_or(false)) return nullptr;
     return decrypt_json(state->store.cipher, st->column_blob(0)).value_or(nullptr);
@@ -61,22 +62,42 @@ TEST_F(TestEventsTest, EveryTargetMakesItsEntryAndJoin) {
       {"chat-box", json::object(), "message", "Halo dari desktop-native test", json::object(), false},
       {"chat-highlight", std::nullopt, "message", "Halo dari desktop-native test", json::object(), false},
       {"some-other-overlay", std::nullopt, "message", "Halo dari desktop-native test", json::object(), false},
-      {"gift-alert", json{{"giftName", " Rose "}, {"giftCount", 0}}, "gift", "mengirim Rose",
-       {{"giftName", "Rose"}, {"giftCount", 1}, {"diamondCount", 1}}, false},
+      {"gift-alert",
+       json{{"giftName", " Rose "}, {"giftCount", 0}},
+       "gift",
+       "mengirim Rose",
+       {{"giftName", "Rose"}, {"giftCount", 1}, {"diamondCount", 1}},
+       false},
       {"game-interactive",
-       json{{"giftName", "Lion"}, {"giftCount", 3}, {"giftId", " 77 "}, {"giftImageUrl", " /g.png "},
+       json{{"giftName", "Lion"},
+            {"giftCount", 3},
+            {"giftId", " 77 "},
+            {"giftImageUrl", " /g.png "},
             {"diamondCount", 29999}},
-       "gift", "mengirim Lion",
+       "gift",
+       "mengirim Lion",
        {{"giftName", "Lion"}, {"giftCount", 3}, {"giftId", "77"}, {"giftImageUrl", "/g.png"}, {"diamondCount", 29999}},
        false},
-      {"gifter-stage-highlight", std::nullopt, "gift", "mengirim Gift",
-       {{"giftName", "Gift"}, {"giftCount", 1}, {"diamondCount", 1}}, true},
-      {"gift-stage-interactive", std::nullopt, "gift", "mengirim Gift",
-       {{"giftName", "Gift"}, {"giftCount", 1}, {"diamondCount", 1}}, true},
+      {"gifter-stage-highlight",
+       std::nullopt,
+       "gift",
+       "mengirim Gift",
+       {{"giftName", "Gift"}, {"giftCount", 1}, {"diamondCount", 1}},
+       true},
+      {"gift-stage-interactive",
+       std::nullopt,
+       "gift",
+       "mengirim Gift",
+       {{"giftName", "Gift"}, {"giftCount", 1}, {"diamondCount", 1}},
+       true},
       {"gift-stage-interactive", json{{"eventType", "viewer_join"}}, "message", "Halo dari desktop-native test",
        json::object(), true},
-      {"chat-box", json{{"eventType", "gift"}, {"giftName", "Heart Me"}}, "gift", "mengirim Heart Me",
-       {{"giftName", "Heart Me"}, {"giftCount", 1}, {"diamondCount", 1}, {"absent", true}}, false},
+      {"chat-box",
+       json{{"eventType", "gift"}, {"giftName", "Heart Me"}},
+       "gift",
+       "mengirim Heart Me",
+       {{"giftName", "Heart Me"}, {"giftCount", 1}, {"diamondCount", 1}, {"absent", true}},
+       false},
       {"like-alert", json{{"likeCount", 5}}, "like", "menyukai live", {{"likeCount", 5}}, false},
       {"like-alert", std::nullopt, "like", "menyukai live", {{"likeCount", 120}}, false},
       {"like-alert", json{{"likeCount", 2.5}}, "like", "menyukai live", {{"likeCount", 120}}, false},
@@ -84,8 +105,12 @@ TEST_F(TestEventsTest, EveryTargetMakesItsEntryAndJoin) {
       {"follow-alert", std::nullopt, "follow", "mulai mengikuti live", {{"followed", true}}, false},
       {"share-test", std::nullopt, "share", "membagikan live", {{"shared", true}}, false},
       {"absen-heart-me", std::nullopt, "absent", "Hadir di live", {{"absent", true}}, false},
-      {"absen-heart-me", json{{"eventType", "message"}}, "message", "Halo dari desktop-native test",
-       {{"absent", true}}, false},
+      {"absen-heart-me",
+       json{{"eventType", "message"}},
+       "message",
+       "Halo dari desktop-native test",
+       {{"absent", true}},
+       false},
       {"superfan-overlay", std::nullopt, "superFan", "bergabung sebagai Superfan", json::object(), false},
       {"viewer-counter", std::nullopt, "message", "Halo dari desktop-native test", json::object(), true},
       {"join-info", std::nullopt, "message", "Halo dari desktop-native test", json::object(), true},
@@ -111,9 +136,8 @@ TEST_F(TestEventsTest, EveryTargetMakesItsEntryAndJoin) {
                             {"latestSeq", seq},
                             {"latestJoinSeq", join_seq}}));
 
-    json actions = {{"likeCount", 0},    {"giftName", ""},    {"giftCount", 0},
-                    {"giftId", ""},      {"giftImageUrl", ""}, {"diamondCount", 0},
-                    {"absent", false},   {"followed", false}, {"shared", false}};
+    json actions = {{"likeCount", 0},    {"giftName", ""},  {"giftCount", 0},    {"giftId", ""},   {"giftImageUrl", ""},
+                    {"diamondCount", 0}, {"absent", false}, {"followed", false}, {"shared", false}};
     actions.update(c.actions);
     const json expected = {{"id", target + "-" + std::to_string(now)},
                            {"username", "velmo_" + std::to_string(now % 999)},
@@ -130,18 +154,18 @@ TEST_F(TestEventsTest, EveryTargetMakesItsEntryAndJoin) {
                            {"message", c.message},
                            {"actions", actions}};
     {
-    auto s = live();
-    EXPECT_EQ(s->messages.back(), expected);
-    EXPECT_EQ(s->message_count, seq);
-    EXPECT_EQ(s->last_message_at, now);
-    EXPECT_EQ(s->join_seq, join_seq);
-    if (c.join) {
-      json join = expected;
-      for (const char* k : {"eventType", "manualHighlight", "actions"}) join.erase(k);
-      join["seq"] = join_seq;
-      join["message"] = "bergabung ke live";
-      EXPECT_EQ(s->joins.back(), join);
-    }
+      auto s = live();
+      EXPECT_EQ(s->messages.back(), expected);
+      EXPECT_EQ(s->message_count, seq);
+      EXPECT_EQ(s->last_message_at, now);
+      EXPECT_EQ(s->join_seq, join_seq);
+      if (c.join) {
+        json join = expected;
+        for (const char* k : {"eventType", "manualHighlight", "actions"}) join.erase(k);
+        join["seq"] = join_seq;
+        join["message"] = "bergabung ke live";
+        EXPECT_EQ(s->joins.back(), join);
+      }
     }
     EXPECT_EQ(stored("ana-1", seq), expected);
   }

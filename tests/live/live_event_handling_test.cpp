@@ -48,9 +48,9 @@ TEST_F(LiveEvents, FeedEntriesCarryTextsValuesAndNumbersInArrivalOrder) {
   road::GiftDetails heart{.gift_name = "heart-me", .diamond_count = 0, .preview_image = pic("https://img/hm.png")};
 
   handle(road::Chat{viewer("ana", "Ana"), "  halo semua  "});
-  handle(road::Gift{viewer("budi"), 5655, rose}, 1);   // streak: first message
-  handle(road::Gift{viewer("budi"), 5655, rose}, 4);   // streak: repeat 5
-  handle(road::Gift{viewer("budi"), 5655, rose}, 0);   // repeat of the same count: no entry
+  handle(road::Gift{viewer("budi"), 5655, rose}, 1);  // streak: first message
+  handle(road::Gift{viewer("budi"), 5655, rose}, 4);  // streak: repeat 5
+  handle(road::Gift{viewer("budi"), 5655, rose}, 0);  // repeat of the same count: no entry
   handle(road::Gift{viewer("citra"), -3, std::nullopt}, std::nullopt);
   handle(road::Gift{std::nullopt, 7, bare}, 2);
   handle(road::Gift{viewer("dewi"), 7934, heart}, 1);
@@ -70,25 +70,48 @@ TEST_F(LiveEvents, FeedEntriesCarryTextsValuesAndNumbersInArrivalOrder) {
   };
   const std::vector<Want> want = {
       {"message", "ana", "  halo semua  ", {{"giftCount", 0}, {"likeCount", 0}, {"debugEvent", ""}}},
-      {"gift", "budi", "mengirim Rose",
-       {{"giftName", "Rose"}, {"giftCount", 1}, {"giftId", "5655"}, {"giftImageUrl", "https://img/rose.png"},
-        {"diamondCount", 1}, {"absent", false}}},
+      {"gift",
+       "budi",
+       "mengirim Rose",
+       {{"giftName", "Rose"},
+        {"giftCount", 1},
+        {"giftId", "5655"},
+        {"giftImageUrl", "https://img/rose.png"},
+        {"diamondCount", 1},
+        {"absent", false}}},
       {"gift", "budi", "mengirim Rose", {{"giftCount", 4}, {"diamondCount", 1}}},
-      {"gift", "citra", "mengirim Gift",
+      {"gift",
+       "citra",
+       "mengirim Gift",
        {{"giftName", "Gift"}, {"giftCount", 1}, {"giftId", "-3"}, {"giftImageUrl", ""}, {"diamondCount", 1}}},
-      {"gift", "viewer", "mengirim Gift",
-       {{"giftName", "Gift"}, {"giftCount", 2}, {"giftId", "7"}, {"giftImageUrl", "/img_placeholder.png"},
+      {"gift",
+       "viewer",
+       "mengirim Gift",
+       {{"giftName", "Gift"},
+        {"giftCount", 2},
+        {"giftId", "7"},
+        {"giftImageUrl", "/img_placeholder.png"},
         {"diamondCount", 1}}},
-      {"gift", "dewi", "mengirim heart-me",
+      {"gift",
+       "dewi",
+       "mengirim heart-me",
        {{"giftName", "heart-me"}, {"absent", true}, {"diamondCount", 1}, {"giftImageUrl", "https://img/hm.png"}}},
       {"like", "eko", "menyukai live", {{"likeCount", 15}}},
       {"like", "eko", "menyukai live", {{"likeCount", 1}}},
       {"follow", "fajar", "mulai mengikuti live", {{"followed", true}, {"shared", false}}},
       {"share", "gita", "membagikan live", {{"shared", true}, {"followed", false}}},
-      {"subNotify", "hadi", "SubNotify: subscribeType=1, subMonth=3, exhibitionType=-2, changeType=4",
-       {{"debugEvent", "SubNotify"}, {"subscribeType", 1}, {"subMonth", 3}, {"exhibitionType", -2},
-        {"changeType", 4}, {"upgradeCount", 99}}},
-      {"subscriptionNotify", "indah", "SubscriptionNotify: exhibitionType=5",
+      {"subNotify",
+       "hadi",
+       "SubNotify: subscribeType=1, subMonth=3, exhibitionType=-2, changeType=4",
+       {{"debugEvent", "SubNotify"},
+        {"subscribeType", 1},
+        {"subMonth", 3},
+        {"exhibitionType", -2},
+        {"changeType", 4},
+        {"upgradeCount", 99}}},
+      {"subscriptionNotify",
+       "indah",
+       "SubscriptionNotify: exhibitionType=5",
        {{"debugEvent", "SubscriptionNotify"}, {"exhibitionType", 5}}},
   };
 
@@ -130,14 +153,13 @@ TEST_F(LiveEvents, FeedEntriesCarryTextsValuesAndNumbersInArrivalOrder) {
   EXPECT_EQ(rows[2].diamonds, 1);
   EXPECT_EQ(rows[6].count, 15);
   EXPECT_EQ(rows[0].count, 1);
-  EXPECT_EQ(totals(s.live_session_key),
-            (std::vector<std::pair<std::string, std::int64_t>>{{"follow", 1},
-                                                               {"gift", 5},
-                                                               {"like", 2},
-                                                               {"message", 1},
-                                                               {"share", 1},
-                                                               {"subNotify", 1},
-                                                               {"subscriptionNotify", 1}}));
+  EXPECT_EQ(totals(s.live_session_key), (std::vector<std::pair<std::string, std::int64_t>>{{"follow", 1},
+                                                                                           {"gift", 5},
+                                                                                           {"like", 2},
+                                                                                           {"message", 1},
+                                                                                           {"share", 1},
+                                                                                           {"subNotify", 1},
+                                                                                           {"subscriptionNotify", 1}}));
   EXPECT_EQ(s.message_seq, 12);
   EXPECT_EQ(s.message_count, 12);
   EXPECT_EQ(s.last_message_at, kStart);

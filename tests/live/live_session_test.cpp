@@ -108,7 +108,9 @@ TEST_F(LiveSession, PushedMessagesBecomeNumberedEntriesAndTheServiceClosingIsRet
   const auto budi = fk::user(102, "budi", "Budi");
   const auto citra = fk::user(103, "citra", "Citra");
   const auto sender = fk::user(104, "sender", "Sender");
-  push.add(fk::PushScript{false, 0, {},
+  push.add(fk::PushScript{false,
+                          0,
+                          {},
                           {fk::PushStep::await_frames(2),
                            fk::PushStep::binary(fk::msg_frame({
                                fk::chat(ana, "halo kak"),
@@ -166,17 +168,29 @@ TEST_F(LiveSession, PushedMessagesBecomeNumberedEntriesAndTheServiceClosingIsRet
   };
   const std::vector<Want> want = {
       {"message", "ana", "halo kak", {{"giftCount", 0}}},
-      {"gift", "budi", "mengirim Rose", {{"giftName", "Rose"}, {"giftCount", 1}, {"giftId", "5655"}, {"diamondCount", 1}}},
+      {"gift",
+       "budi",
+       "mengirim Rose",
+       {{"giftName", "Rose"}, {"giftCount", 1}, {"giftId", "5655"}, {"diamondCount", 1}}},
       {"gift", "budi", "mengirim Rose", {{"giftCount", 2}, {"diamondCount", 1}}},
-      {"gift", "citra", "mengirim Doughnut",
-       {{"giftName", "Doughnut"}, {"giftCount", 1}, {"giftId", "5879"}, {"diamondCount", 30},
+      {"gift",
+       "citra",
+       "mengirim Doughnut",
+       {{"giftName", "Doughnut"},
+        {"giftCount", 1},
+        {"giftId", "5879"},
+        {"diamondCount", 30},
         {"giftImageUrl", "/img_placeholder.png"}}},
       {"like", "ana", "menyukai live", {{"likeCount", 15}}},
       {"follow", "budi", "mulai mengikuti live", {{"followed", true}}},
       {"share", "citra", "membagikan live", {{"shared", true}}},
-      {"subNotify", "ana", "SubNotify: subscribeType=1, subMonth=6, exhibitionType=2, changeType=3",
+      {"subNotify",
+       "ana",
+       "SubNotify: subscribeType=1, subMonth=6, exhibitionType=2, changeType=3",
        {{"debugEvent", "SubNotify"}, {"upgradeCount", 12}}},
-      {"subscriptionNotify", "budi", "SubscriptionNotify: exhibitionType=4",
+      {"subscriptionNotify",
+       "budi",
+       "SubscriptionNotify: exhibitionType=4",
        {{"debugEvent", "SubscriptionNotify"}, {"exhibitionType", 4}}},
   };
   const auto sent = emitted("velmo:tiktok-message");
@@ -225,7 +239,9 @@ TEST_F(LiveSession, PushedMessagesBecomeNumberedEntriesAndTheServiceClosingIsRet
 
 TEST_F(LiveSession, AGiftStreakGoesOnAcrossAReconnection) {
   const auto budi = fk::user(102, "budi", "Budi");
-  push.add(fk::PushScript{false, 0, {},
+  push.add(fk::PushScript{false,
+                          0,
+                          {},
                           {fk::PushStep::await_frames(2),
                            fk::PushStep::binary(fk::msg_frame({
                                fk::gift(budi, 5655, "Rose", 1, 1, 1, false, 9),
@@ -233,10 +249,12 @@ TEST_F(LiveSession, AGiftStreakGoesOnAcrossAReconnection) {
                            })),
                            fk::PushStep::close()}});
   // The same streak after the reconnection: two more, not the whole five again.
-  push.add(fk::PushScript{false, 0, {},
-                          {fk::PushStep::await_frames(2),
-                           fk::PushStep::binary(fk::msg_frame({fk::gift(budi, 5655, "Rose", 1, 1, 5, true, 9)})),
-                           fk::PushStep::hold()}});
+  push.add(fk::PushScript{
+      false,
+      0,
+      {},
+      {fk::PushStep::await_frames(2),
+       fk::PushStep::binary(fk::msg_frame({fk::gift(budi, 5655, "Rose", 1, 1, 5, true, 9)})), fk::PushStep::hold()}});
   ASSERT_TRUE(connect_tiktok(app, "someone").has_value());
   ASSERT_TRUE(eventually([&] { return emitted("velmo:tiktok-message").size() == 3; }));
   ASSERT_TRUE(push.wait_until([](const auto& c) { return c.size() == 2; }));

@@ -55,7 +55,8 @@ class LookupTest : public ::testing::Test {
 
 TEST_F(LookupTest, RequestCarriesTheExactQueryAndHeaders) {
   web.set_handler([](const WebRequest&) {
-    return WebResponse{200, {{"Content-Type", "application/json"}},
+    return WebResponse{200,
+                       {{"Content-Type", "application/json"}},
                        R"({"statusCode":0,"data":{"user":{"roomId":"7301","status":2}}})"};
   });
   auto room = lookup(params(), "  @@some.one_  ");
@@ -81,15 +82,16 @@ TEST_F(LookupTest, InsertedValuesArePercentEncoded) {
   ASSERT_TRUE(lookup(params("p t", "B&R"), "a&b=c d/é").has_value());
   auto requests = web.requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_NE(requests[0].target.find("app_language=p%20t&browser_language=p%20t-B%26R&region=B%26R&"),
-            std::string::npos)
+  EXPECT_NE(requests[0].target.find("app_language=p%20t&browser_language=p%20t-B%26R&region=B%26R&"), std::string::npos)
       << requests[0].target;
   EXPECT_NE(requests[0].target.find("&uniqueId=a%26b%3Dc%20d%2F%C3%A9&sourceType=54"), std::string::npos)
       << requests[0].target;
 }
 
 TEST_F(LookupTest, UserNameWithControlCharactersIsRefusedBeforeAnyRequest) {
-  for (std::string name : {std::string("ab\x01" "c"), std::string("a\x7F"), std::string("x\xC2\x85y")}) {
+  for (std::string name : {std::string("ab\x01"
+                                       "c"),
+                           std::string("a\x7F"), std::string("x\xC2\x85y")}) {
     auto room = lookup(params(), name);
     ASSERT_FALSE(room.has_value());
     EXPECT_EQ(room.error().kind, TikTokLiveErrorKind::InvalidUrl);

@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::map<std::string, std::string> env_for(const fs::path& data_dir, const fs::path& home) {
-  return {{"VELMO_APP_DATA_DIR", data_dir.string()}, {"HOME", home.string()},
-          {"XDG_RUNTIME_DIR", home.string()}};
+  return {{"VELMO_APP_DATA_DIR", data_dir.string()}, {"HOME", home.string()}, {"XDG_RUNTIME_DIR", home.string()}};
 }
 
 bool wait_for_file(const fs::path& p, std::chrono::milliseconds timeout) {
@@ -47,8 +46,8 @@ TEST(StartupProcessTest, OpenModesAreTightenedAtStartAndLogged) {
   const auto key = data / "secret" / "velmo-local.key";
   fs::create_directories(data / "secret");
   std::ofstream(key, std::ios::binary) << std::string(32, 'k');
-  fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                           fs::perms::others_read | fs::perms::others_write);
   fs::permissions(data / "secret", fs::perms::all);
   fs::permissions(data, fs::perms::all);
 
@@ -68,8 +67,8 @@ TEST(StartupProcessTest, OpenModesAreTightenedAtStartAndLogged) {
   std::ifstream in(log);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const std::string& line : {"tightened mode of " + data.string() + " from 0777 to 0700",
-                                 "tightened mode of " + (data / "secret").string() + " from 0777 to 0700",
-                                 "tightened mode of " + key.string() + " from 0666 to 0600"})
+                                  "tightened mode of " + (data / "secret").string() + " from 0777 to 0700",
+                                  "tightened mode of " + key.string() + " from 0666 to 0600"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 

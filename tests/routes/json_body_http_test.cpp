@@ -21,18 +21,17 @@ TEST_F(ApiHttpTest, BodiesThatAreNotExactlyOneShallowValueAreRefused) {
     const char* method;
     const char* target;
   };
-  const Route routes[] = {{"PUT", "/api/state?sid=s"},         {"PUT", "/api/preferences"},
-                          {"PUT", "/api/overlay/config"},      {"POST", "/api/tiktok/test"},
-                          {"POST", "/api/tiktok/highlight"},   {"POST", "/api/tiktok/connect"}};
+  const Route routes[] = {
+      {"PUT", "/api/state?sid=s"},  {"PUT", "/api/preferences"},       {"PUT", "/api/overlay/config"},
+      {"POST", "/api/tiktok/test"}, {"POST", "/api/tiktok/highlight"}, {"POST", "/api/tiktok/connect"},
+      {"POST", "/api/game/state"},  {"POST", "/api/game/control"},     {"POST", "/api/dock/audio-lease"}};
   struct Body {
     const char* name;
     std::string text;
   };
   const Body bodies[] = {
-      {"NUL then bytes", "{\"seq\":1}\0{\"x\":2}"s},
-      {"byte-order mark", "\xEF\xBB\xBF{\"seq\":1}"},
-      {"second value", R"({"seq":1} {"seq":2})"},
-      {"129 levels", nested_arrays(129)},
+      {"NUL then bytes", "{\"seq\":1}\0{\"x\":2}"s}, {"byte-order mark", "\xEF\xBB\xBF{\"seq\":1}"},
+      {"second value", R"({"seq":1} {"seq":2})"},    {"129 levels", nested_arrays(129)},
       {"60 000 levels", nested_arrays(60000)},
   };
   for (const auto& route : routes) {

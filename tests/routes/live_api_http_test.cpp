@@ -74,10 +74,10 @@ TEST_F(ApiHttpTest, LiveRowsAnswerFailuresAsJson) {
     const char* target;
     const char* body;
   };
-  const Case cases[] = {{"GET", "/api/tiktok/status", ""},       {"GET", "/api/tiktok/messages", ""},
-                        {"GET", "/api/tiktok/joins", ""},        {"POST", "/api/tiktok/connect", R"({"username":"x"})"},
-                        {"POST", "/api/tiktok/disconnect", ""},  {"POST", "/api/tiktok/clear", ""},
-                        {"POST", "/api/tiktok/test", ""},        {"POST", "/api/tiktok/highlight", R"({"seq":1})"}};
+  const Case cases[] = {{"GET", "/api/tiktok/status", ""},      {"GET", "/api/tiktok/messages", ""},
+                        {"GET", "/api/tiktok/joins", ""},       {"POST", "/api/tiktok/connect", R"({"username":"x"})"},
+                        {"POST", "/api/tiktok/disconnect", ""}, {"POST", "/api/tiktok/clear", ""},
+                        {"POST", "/api/tiktok/test", ""},       {"POST", "/api/tiktok/highlight", R"({"seq":1})"}};
   for (const auto& c : cases) {
     auto r = call(c.method, c.target, c.body);
     EXPECT_EQ(r.status, 500) << c.target;

@@ -75,15 +75,19 @@ TEST(InitDbTest, OldLiveEventsGainSeqAndTotalsAreBackFilledOnce) {
     auto db = init_db(path);
     ASSERT_TRUE(db) << db.error().display();
     EXPECT_EQ(scalar(raw(*db), "SELECT COUNT(*) FROM live_events WHERE seq = 0"), 6);
-    EXPECT_EQ(scalar(raw(*db), "SELECT total FROM live_event_totals WHERE live_session_id='s1' AND event_type='chat'"), 3);
-    EXPECT_EQ(scalar(raw(*db), "SELECT total FROM live_event_totals WHERE live_session_id='s1' AND event_type='gift'"), 2);
-    EXPECT_EQ(scalar(raw(*db), "SELECT total FROM live_event_totals WHERE live_session_id='s2' AND event_type='chat'"), 1);
+    EXPECT_EQ(scalar(raw(*db), "SELECT total FROM live_event_totals WHERE live_session_id='s1' AND event_type='chat'"),
+              3);
+    EXPECT_EQ(scalar(raw(*db), "SELECT total FROM live_event_totals WHERE live_session_id='s1' AND event_type='gift'"),
+              2);
+    EXPECT_EQ(scalar(raw(*db), "SELECT total FROM live_event_totals WHERE live_session_id='s2' AND event_type='chat'"),
+              1);
     insert_events(raw(*db), "s2", "chat", 4);
   }
   // A database with totals keeps them as they are.
   auto db = init_db(path);
   ASSERT_TRUE(db);
-  EXPECT_EQ(scalar(raw(*db), "SELECT total FROM live_event_totals WHERE live_session_id='s2' AND event_type='chat'"), 1);
+  EXPECT_EQ(scalar(raw(*db), "SELECT total FROM live_event_totals WHERE live_session_id='s2' AND event_type='chat'"),
+            1);
 }
 
 TEST(InitDbTest, PruningKeepsTheNewest30000Rows) {

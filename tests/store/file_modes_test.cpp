@@ -21,7 +21,7 @@ mode_t mode_of(const fs::path& p) {
 TEST(FileModes, OpenModesAreTightenedAndNothingIsWidened) {
   struct Case {
     const char* name;
-    mode_t data, secret, key;              // as found
+    mode_t data, secret, key;  // as found
     mode_t data_after, secret_after, key_after;
     std::size_t lines;
   };

@@ -25,7 +25,7 @@ TEST(JsonText, ReadsExactlyOneValueOverTheWholeText) {
   struct Case {
     const char* name;
     std::string text;
-    json value;  // when accepted
+    json value;         // when accepted
     std::string error;  // the Json error's text; "*" for the library's own
   };
   const Case cases[] = {

@@ -38,8 +38,8 @@ class KvStoreTest : public ::testing::Test {
   }
   void put_raw(const std::string& ns, const std::string& key, std::span<const std::uint8_t> payload) {
     auto db = state->db.lock(kDbLockFailed);
-    auto st = Statement::prepare((*db)->get(),
-                                 "INSERT OR REPLACE INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, 1)");
+    auto st = Statement::prepare(
+        (*db)->get(), "INSERT OR REPLACE INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, 1)");
     st->bind(1, ns).bind(2, key).bind(3, payload);
     ASSERT_TRUE(st->run());
   }
@@ -152,7 +152,7 @@ TEST_F(KvStoreTest, OpeningFailuresNameTheirKind) {
   EXPECT_EQ(*decrypt_json(state->cipher, seal_text_with_openssl(state->cipher, " \n[1] \t")), json::array({1}));
   using namespace std::string_literals;
   for (const std::string& text : {""s, "{"s, "1 2"s, "[1]x"s, "nul"s, "{\"a\":1}\0junk"s, "\xEF\xBB\xBF{\"a\":1}"s,
-                                 std::string(129, '[') + std::string(129, ']')}) {
+                                  std::string(129, '[') + std::string(129, ']')}) {
     SCOPED_TRACE(text);
     auto r = decrypt_json(state->cipher, seal_text_with_openssl(state->cipher, text));
     ASSERT_FALSE(r);

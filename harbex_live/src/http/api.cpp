@@ -75,9 +75,8 @@ LiveResult<HttpClientOptions> build_client(const FetchParams& params) {
   return make_http_client(std::move(options));
 }
 
-std::string room_lookup_url(const std::string& web_root, const std::string& name,
-                            const std::string& language, const std::string& browser_language,
-                            const std::string& region) {
+std::string room_lookup_url(const std::string& web_root, const std::string& name, const std::string& language,
+                            const std::string& browser_language, const std::string& region) {
   return web_root + "api-live/user/room?aid=1988&app_name=tiktok_web&device_platform=web_pc&app_language=" +
          percent_encode(language) + "&browser_language=" + percent_encode(browser_language) +
          "&region=" + percent_encode(region) + "&user_is_login=false&uniqueId=" + percent_encode(name) +
