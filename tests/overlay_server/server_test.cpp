@@ -412,10 +412,13 @@ TEST_F(ServerTest, LogAndStatusAfterStart) {
 
 TEST_F(ServerTest, FailedAcceptIsNotedAndTheServerGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
-  // Running the whole process out of descriptors also makes Asio's own
-  // threads fail to make theirs, and the sanitizers then report the
-  // library's half-built service; the normal build keeps this check.
-  GTEST_SKIP() << "needs the descriptor limit of the normal build";
+  // The undefined-behaviour sanitizer checks a polymorphic object it has not
+  // met before by writing its vtable through a pipe; with no descriptor left
+  // the pipe cannot be made and a sound object is reported as having an
+  // "invalid vptr" (Asio's service look-up is the first to meet one). The
+  // server cannot leave the sanitizer a descriptor that accept would not
+  // take, so this check runs in the normal build only.
+  GTEST_SKIP() << "the sanitizer's vptr check needs free descriptors";
 #endif
   start();
   // The client's socket exists before the descriptors run out, so only the
