@@ -3,6 +3,7 @@
 #include "packages/package_json.h"
 #include "packages/package_signature.h"
 #include "store/json_members.h"
+#include "store/json_text.h"
 #include "store/kv_store.h"
 
 namespace velmo {
@@ -65,7 +66,7 @@ std::optional<std::string> overlay_package_record_key(const json& record) {
 
 std::optional<std::string> overlay_package_catalog_entry_key(const json& entry) {
   if (auto signed_text = json_text_member(overlay_package_signed_holder(entry), "signed")) {
-    if (auto payload = read_package_json(*signed_text)) {
+    if (auto payload = read_json_text(*signed_text)) {
       if (auto key = overlay_package_record_key(*payload)) return key;
     }
   }

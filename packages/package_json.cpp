@@ -5,14 +5,6 @@
 
 namespace velmo {
 
-DResult<nlohmann::json> read_package_json(std::string_view text) {
-  try {
-    return nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::exception& e) {
-    return fail(DesktopError::json(e.what()));
-  }
-}
-
 std::optional<std::string> non_blank_text_member(const nlohmann::json& object, const char* name) {
   auto text = json_text_member(object, name);
   if (!text) return std::nullopt;

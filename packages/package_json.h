@@ -1,17 +1,12 @@
 #pragma once
-// Reading JSON texts that come from the cloud (catalog answers, signed
-// payloads): exactly one value, or a Json error with the reader's text.
+// Members of JSON values that come from the cloud (catalog entries, signed
+// payloads, installed records). Their texts are read with read_json_text.
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "store/desktop_error.h"
-
 namespace velmo {
-
-DResult<nlohmann::json> read_package_json(std::string_view text);
 
 // The member `name` trimmed of white space when it is a text that is not
 // blank; nothing otherwise.

@@ -8,6 +8,7 @@
 #include "packages/package_json.h"
 #include "platform/build_settings.h"
 #include "store/json_members.h"
+#include "store/json_text.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -83,7 +84,7 @@ DResult<json> verify_overlay_package_signature(const json& entry, std::string_vi
   if (crypto_sign_verify_detached(signature->data(), reinterpret_cast<const unsigned char*>(signed_text->data()),
                                   signed_text->size(), key->data()) != 0)
     return fail("Signature overlay package tidak valid.");
-  auto payload = read_package_json(*signed_text);
+  auto payload = read_json_text(*signed_text);
   if (!payload) return fail("Signed payload overlay package tidak bisa dibaca.");
   const json* v = payload->is_object() && payload->contains("v") ? &(*payload)["v"] : nullptr;
   if (v == nullptr || !v->is_number_integer() || json_i64(*v) != 1) return fail("Versi overlay package tidak dikenal.");
