@@ -12,12 +12,12 @@
 #include "packages/cloud_identity.h"
 #include "packages/installed_catalog.h"
 #include "packages/package_install.h"
-#include "packages/package_json.h"
 #include "packages/package_paths.h"
 #include "packages/package_refs.h"
 #include "packages/package_signature.h"
 #include "platform/build_settings.h"
 #include "store/json_members.h"
+#include "store/json_text.h"
 #include "store/kv_store.h"
 #include "store/registered_state.h"
 #include "store/text.h"
@@ -58,7 +58,7 @@ DResult<json> fetch_catalog(const CloudHttpClient& client) {
   if (!reply) return fail(reply.error());
   if (reply->status < 200 || reply->status > 299)
     return fail("Overlay package catalog failed: " + http_status_text(reply->status));
-  auto doc = read_package_json(reply->body);
+  auto doc = read_json_text(reply->body);
   if (!doc) return fail(doc.error());
   if (!doc->is_object() || !doc->contains("packages") || !(*doc)["packages"].is_array())
     return fail("Overlay package catalog failed: the answer has no \"packages\" array.");

@@ -2,7 +2,7 @@
 
 #include "packages/cloud_http.h"
 #include "packages/cloud_identity.h"
-#include "packages/package_json.h"
+#include "store/json_text.h"
 #include "store/kv_store.h"
 #include "store/text.h"
 
@@ -38,7 +38,7 @@ DResult<json> check_app_update(StoreState& state, const ReleaseCheckDefaults& de
                          {{"currentVersion", version_value}, {"platform", platform_value}, {"arch", arch_value}});
   if (!reply) return fail(reply.error());
   if (reply->status < 200 || reply->status > 299) return fail("Update check gagal: " + http_status_text(reply->status));
-  auto body = read_package_json(reply->body);
+  auto body = read_json_text(reply->body);
   if (!body) return fail(body.error());
   json doc = body->is_null() ? json::object() : std::move(*body);
   if (!doc.is_object()) return fail("Update check gagal: jawaban bukan objek JSON.");

@@ -1,9 +1,9 @@
 #include "packages/remote_config.h"
 
 #include "packages/cloud_http.h"
-#include "packages/package_json.h"
 #include "packages/package_sync.h"
 #include "store/json_members.h"
+#include "store/json_text.h"
 #include "store/kv_store.h"
 #include "store/sha256.h"
 #include "store/text.h"
@@ -113,7 +113,7 @@ DResult<RemoteConfigStatus> sync_remote_config(StoreState& state, const std::str
   }
   if (reply->status < 200 || reply->status > 299)
     return fail("Remote config failed: " + http_status_text(reply->status));
-  auto body = read_package_json(reply->body);
+  auto body = read_json_text(reply->body);
   if (!body) return fail(body.error());
   json doc = body->is_null() ? json::object() : std::move(*body);
   if (!doc.is_object()) return fail("Remote config failed: the answer is not a JSON object.");
