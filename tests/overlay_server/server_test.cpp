@@ -29,8 +29,8 @@ namespace velmo {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::round_trip;
 using testing::get_request;
+using testing::round_trip;
 
 std::string page_bytes(const std::string& name) {
   return *decompress_embedded_page(*find_embedded_page(testing::fixture_pages(), name));
@@ -48,7 +48,9 @@ bool eventually(F&& done) {
 
 class ServerTest : public ::testing::Test {
  protected:
-  ServerTest() : app(system_clock(), 1), state(testing::make_test_state(dir.path)) { register_desktop_state(app, state); }
+  ServerTest() : app(system_clock(), 1), state(testing::make_test_state(dir.path)) {
+    register_desktop_state(app, state);
+  }
   ~ServerTest() override { server.reset(); }
 
   OverlayServerConfig config() {
@@ -97,13 +99,22 @@ TEST_F(ServerTest, ParsingRulesOnTheWire) {
       {"head split across writes", {"GET /overl", "ays HTTP/1.1\r\n" + h, "\r", "\n"}, 200, "overlays.html", ""},
       {"lower-case method", {"get /overlays HTTP/1.1\r\n" + h + "\r\n"}, 200, "overlays.html", ""},
       {"encoded slash decoded after the query split", {get_request("/api%2Fruntime%2Fclients", port)}, 200, "", ""},
-      {"encoded question mark stays in the path", {get_request("/api/runtime/clients%3Fx=1", port)}, 404, "",
+      {"encoded question mark stays in the path",
+       {get_request("/api/runtime/clients%3Fx=1", port)},
+       404,
+       "",
        R"({"error":"not-found"})"},
       {"encoded question mark cut for pages", {get_request("/overlays%3Fx=1", port)}, 200, "overlays.html", ""},
       {"content length with plus, bytes after the body",
-       {"POST /overlays HTTP/1.1\r\n" + h + "Content-Length: +3\r\n\r\nabcdef"}, 200, "overlays.html", ""},
+       {"POST /overlays HTTP/1.1\r\n" + h + "Content-Length: +3\r\n\r\nabcdef"},
+       200,
+       "overlays.html",
+       ""},
       {"unknown API path", {get_request("/api/nothing", port)}, 404, "", R"({"error":"not-found"})"},
-      {"API path never falls through to a page", {get_request("/api/", port, {}, "DELETE")}, 404, "",
+      {"API path never falls through to a page",
+       {get_request("/api/", port, {}, "DELETE")},
+       404,
+       "",
        R"({"error":"not-found"})"},
       {"/api alone is a page path", {get_request("/api", port)}, 200, "index.html", ""},
       {"root", {get_request("/", port)}, 200, "index.html", ""},
@@ -134,14 +145,18 @@ TEST_F(ServerTest, ReplyHeadIsExact) {
   start();
   const auto reply = round_trip(port, get_request("/api/nothing", port));
   const std::string body = R"({"error":"not-found"})";
-  EXPECT_EQ(reply.raw, "HTTP/1.1 404 Not Found\r\n"
-                       "Content-Length: " + std::to_string(body.size()) + "\r\n"
-                       "Content-Type: application/json; charset=utf-8\r\n"
-                       "Vary: Origin\r\n"
-                       "Access-Control-Allow-Headers: content-type,range\r\n"
-                       "Access-Control-Allow-Methods: GET,POST,PUT,PATCH,DELETE,OPTIONS\r\n"
-                       "Cache-Control: no-store\r\n"
-                       "Connection: close\r\n\r\n" + body);
+  EXPECT_EQ(reply.raw,
+            "HTTP/1.1 404 Not Found\r\n"
+            "Content-Length: " +
+                std::to_string(body.size()) +
+                "\r\n"
+                "Content-Type: application/json; charset=utf-8\r\n"
+                "Vary: Origin\r\n"
+                "Access-Control-Allow-Headers: content-type,range\r\n"
+                "Access-Control-Allow-Methods: GET,POST,PUT,PATCH,DELETE,OPTIONS\r\n"
+                "Cache-Control: no-store\r\n"
+                "Connection: close\r\n\r\n" +
+                body);
 }
 
 TEST_F(ServerTest, HeadGivesTheHeadOfGetWithoutBody) {
@@ -185,9 +200,8 @@ TEST_F(ServerTest, HostMustNameTheServer) {
   start();
   const std::string p = std::to_string(port);
   const std::pair<std::string, bool> cases[] = {
-      {"127.0.0.1:" + p, true},     {"localhost:" + p, true}, {"LocalHost:" + p, true},
-      {"overlay.test:" + p, true},  {"127.0.0.1", false},     {"127.0.0.1:1", false},
-      {"evil.example:" + p, false}, {"", false},
+      {"127.0.0.1:" + p, true}, {"localhost:" + p, true}, {"LocalHost:" + p, true},     {"overlay.test:" + p, true},
+      {"127.0.0.1", false},     {"127.0.0.1:1", false},   {"evil.example:" + p, false}, {"", false},
   };
   for (const auto& [host_value, ok] : cases) {
     const auto r = round_trip(port, "GET /overlays HTTP/1.1\r\nHost: " + host_value + "\r\n\r\n");
@@ -204,9 +218,15 @@ TEST_F(ServerTest, OriginMustBeOneOfOurOwn) {
   start();
   const std::string p = std::to_string(port);
   const std::pair<std::string, bool> cases[] = {
-      {"http://127.0.0.1:" + p, true},   {"http://localhost:" + p, true}, {"http://overlay.test:" + p, true},
-      {"velmo://app", true},         {"velmo://localhost", false},       {"http://evil.example", false},  {"null", false},
-      {"http://127.0.0.1:" + p + "0", false}, {"https://127.0.0.1:" + p, false},
+      {"http://127.0.0.1:" + p, true},
+      {"http://localhost:" + p, true},
+      {"http://overlay.test:" + p, true},
+      {"velmo://app", true},
+      {"velmo://localhost", false},
+      {"http://evil.example", false},
+      {"null", false},
+      {"http://127.0.0.1:" + p + "0", false},
+      {"https://127.0.0.1:" + p, false},
   };
   for (const auto& [origin, ok] : cases) {
     for (const char* method : {"GET", "OPTIONS"}) {
@@ -265,7 +285,8 @@ TEST_F(ServerTest, IdleAndSlowClientsDoNotKeepOthersOut) {
     const int fd = testing::connect_loopback(port);
     ASSERT_GE(fd, 0);
     if (i % 3 == 1) testing::send_all(fd, "GET /overlays HTTP/1.1\r\nHo");
-    if (i % 3 == 2) testing::send_all(fd, "POST /overlays HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 9\r\n\r\nab");
+    if (i % 3 == 2)
+      testing::send_all(fd, "POST /overlays HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 9\r\n\r\nab");
     held.push_back(fd);
   }
   ASSERT_TRUE(eventually([&] { return state->server.active_connections.load() == 150; }));
@@ -279,7 +300,8 @@ TEST_F(ServerTest, HostAndOriginAreCheckedBeforeTheBodyIsRead) {
   c.read_timeout = 20s;  // no time-out can end these requests first
   c.request_deadline = 30s;
   start(c);
-  for (const std::string& header : {std::string("Host: evil.example"), "Host: " + host() + "\r\nOrigin: http://evil.example"}) {
+  for (const std::string& header :
+       {std::string("Host: evil.example"), "Host: " + host() + "\r\nOrigin: http://evil.example"}) {
     const int fd = testing::connect_loopback(port);
     ASSERT_GE(fd, 0);
     testing::send_all(fd, "POST /api/state HTTP/1.1\r\n" + header + "\r\nContent-Length: 100000\r\n\r\nabc");
@@ -360,7 +382,7 @@ TEST_F(ServerTest, TricklingClientIsCutAtTheRequestDeadline) {
   start(c);
   const int fd = testing::connect_loopback(port);
   ASSERT_GE(fd, 0);
-  const std::string request = get_request("/overlays", port) ;
+  const std::string request = get_request("/overlays", port);
   bool closed = false;
   std::string received;
   for (std::size_t i = 0; i < 400 && !closed; ++i) {
