@@ -10,6 +10,7 @@
 #include "platform/build_settings.h"
 #include "song_requests/song_request_settings.h"
 #include "store/json_members.h"
+#include "store/json_text.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -90,11 +91,9 @@ std::expected<Reply, std::string> post_json(const std::string& url, const std::s
 }
 
 std::expected<json, std::string> parse_json(const std::string& text) {
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {
-    return std::unexpected(std::string(e.what()));
-  }
+  auto value = read_json_text(text);
+  if (!value) return std::unexpected(value.error().text);
+  return std::move(*value);
 }
 
 // The member at a JSON pointer, or nullptr when the document has none there.
