@@ -12,6 +12,7 @@
 
 #include "config/access_list.h"
 #include "config/app_config.h"
+#include "overlay_server/server_status.h"
 #include "platform/build_settings.h"
 #include "platform/single_instance.h"
 #include "platform/url_opener.h"
