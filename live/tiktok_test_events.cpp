@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 7> kChosenEventTypes = {"message", "gift"
                                                                "share",   "absent", "superFan"};
 
 std::string event_type_for(const std::string& target, const json& options) {
-  const std::string chosen = trim(json_text_member(options, "eventType").value_or(""));
+  std::string chosen = trim(json_text_member(options, "eventType").value_or(""));
   for (auto type : kChosenEventTypes)
     if (chosen == type) return chosen;
   if (target == "gift-alert" || target == "game-interactive" || target == "gifter-stage-highlight") return "gift";

@@ -15,7 +15,7 @@
 
 namespace velmo {
 
-inline constexpr std::size_t kMaxUploadBytes = 50 * 1024 * 1024;
+inline constexpr std::size_t kMaxUploadBytes = std::size_t{50} * 1024 * 1024;
 
 struct UploadAssetInput {
   std::optional<std::string> session_id;

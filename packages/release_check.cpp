@@ -27,8 +27,9 @@ std::string machine_arch_name() {
 }
 
 DResult<json> check_app_update(StoreState& state, const ReleaseCheckDefaults& defaults,
-                               std::optional<std::string> current_version, std::optional<std::string> platform,
-                               std::optional<std::string> arch, Clock& clock) {
+                               const std::optional<std::string>& current_version,
+                               const std::optional<std::string>& platform, const std::optional<std::string>& arch,
+                               Clock& clock) {
   const std::string version_value = settled(current_version, defaults.current_version);
   const std::string platform_value = settled(platform, defaults.platform);
   const std::string arch_value = settled(arch, defaults.arch);

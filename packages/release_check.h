@@ -24,8 +24,8 @@ std::string machine_arch_name();
 // The cloud's answer with "checkedAt", "currentVersion", "platform" and
 // "arch" set, as stored.
 DResult<nlohmann::json> check_app_update(StoreState& state, const ReleaseCheckDefaults& defaults,
-                                         std::optional<std::string> current_version,
-                                         std::optional<std::string> platform, std::optional<std::string> arch,
-                                         Clock& clock);
+                                         const std::optional<std::string>& current_version,
+                                         const std::optional<std::string>& platform,
+                                         const std::optional<std::string>& arch, Clock& clock);
 
 }  // namespace velmo

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "shell/command_args.h"
 #include "platform/app.h"
+#include "shell/command_args.h"
 #include "store/desktop_error.h"
 #include "store/registered_state.h"
 #include "store/store_state.h"
@@ -77,7 +77,7 @@ Command task_command(std::string name, Body body, Kinds... kinds) {
 }
 
 // The body of a command whose subsystem is not part of this build yet.
-inline auto not_available(std::string name) {
+inline auto not_available(const std::string& name) {
   return [name](App&, auto&&...) -> Outcome { return std::unexpected("Command " + name + " is not available yet."); };
 }
 

@@ -23,69 +23,68 @@ namespace harbex_live {
 // into one event as it stands ("plain" kinds), in three runs around the kinds
 // whose messages the mapper reads itself (Member, Social, Control and the
 // derived Follow, Share, Join and LiveEnded).
-#define HARBEX_LIVE_PLAIN_EVENTS_1(X)  \
-  X(Chat, WebcastChatMessage)          \
-  X(Gift, WebcastGiftMessage)          \
+#define HARBEX_LIVE_PLAIN_EVENTS_1(X) \
+  X(Chat, WebcastChatMessage)         \
+  X(Gift, WebcastGiftMessage)         \
   X(Like, WebcastLikeMessage)
-#define HARBEX_LIVE_PLAIN_EVENTS_2(X)        \
-  X(RoomUserSeq, WebcastRoomUserSeqMessage)
-#define HARBEX_LIVE_PLAIN_EVENTS_3(X)                              \
-  X(LiveIntro, WebcastLiveIntroMessage)                            \
-  X(Room, WebcastRoomMessage)                                      \
-  X(Caption, WebcastCaptionMessage)                                \
-  X(GoalUpdate, WebcastGoalUpdateMessage)                          \
-  X(ImDelete, WebcastImDeleteMessage)                              \
-  X(RankUpdate, WebcastRankUpdateMessage)                          \
-  X(Poll, WebcastPollMessage)                                      \
-  X(Envelope, WebcastEnvelopeMessage)                              \
-  X(RoomPin, WebcastRoomPinMessage)                                \
-  X(UnauthorizedMember, WebcastUnauthorizedMemberMessage)          \
-  X(LinkMicMethod, WebcastLinkMicMethod)                           \
-  X(LinkMicBattle, WebcastLinkMicBattle)                           \
-  X(LinkMicArmies, WebcastLinkMicArmies)                           \
-  X(Link, WebcastLinkMessage)                                      \
-  X(LinkLayer, WebcastLinkLayerMessage)                            \
-  X(LinkMicLayoutState, WebcastLinkMicLayoutStateMessage)          \
-  X(GiftPanelUpdate, WebcastGiftPanelUpdateMessage)                \
-  X(InRoomBanner, WebcastInRoomBannerMessage)                      \
-  X(Guide, WebcastGuideMessage)                                    \
-  X(EmoteChat, WebcastEmoteChatMessage)                            \
-  X(QuestionNew, WebcastQuestionNewMessage)                        \
-  X(SubNotify, WebcastSubNotifyMessage)                            \
-  X(Barrage, WebcastBarrageMessage)                                \
-  X(HourlyRank, WebcastHourlyRankMessage)                          \
-  X(MsgDetect, WebcastMsgDetectMessage)                            \
-  X(LinkMicFanTicketMethod, WebcastLinkMicFanTicketMethod)         \
-  X(RoomVerify, WebcastRoomVerifyMessage)                          \
-  X(OecLiveShopping, WebcastOecLiveShoppingMessage)                \
-  X(GiftBroadcast, WebcastGiftBroadcastMessage)                    \
-  X(RankText, WebcastRankTextMessage)                              \
-  X(GiftDynamicRestriction, WebcastGiftDynamicRestrictionMessage)  \
-  X(ViewerPicksUpdate, WebcastViewerPicksUpdateMessage)            \
-  X(System, WebcastSystemMessage)                                  \
-  X(LiveGameIntro, WebcastLiveGameIntroMessage)                    \
-  X(AccessControl, WebcastAccessControlMessage)                    \
-  X(AccessRecall, WebcastAccessRecallMessage)                      \
-  X(AlertBoxAuditResult, WebcastAlertBoxAuditResultMessage)        \
-  X(BindingGift, WebcastBindingGiftMessage)                        \
-  X(BoostCard, WebcastBoostCardMessage)                            \
-  X(Bottom, WebcastBottomMessage)                                  \
-  X(GameRankNotify, WebcastGameRankNotifyMessage)                  \
-  X(GiftPrompt, WebcastGiftPromptMessage)                          \
-  X(LinkState, WebcastLinkStateMessage)                            \
-  X(LinkMicBattlePunishFinish, WebcastLinkMicBattlePunishFinish)   \
-  X(LinkmicBattleTask, WebcastLinkmicBattleTaskMessage)            \
-  X(MarqueeAnnouncement, WebcastMarqueeAnnouncementMessage)        \
-  X(Notice, WebcastNoticeMessage)                                  \
-  X(Notify, WebcastNotifyMessage)                                  \
-  X(PartnershipDropsUpdate, WebcastPartnershipDropsUpdateMessage)  \
-  X(PartnershipGameOffline, WebcastPartnershipGameOfflineMessage)  \
-  X(PartnershipPunish, WebcastPartnershipPunishMessage)            \
-  X(Perception, WebcastPerceptionMessage)                          \
-  X(Speaker, WebcastSpeakerMessage)                                \
-  X(SubCapsule, WebcastSubCapsuleMessage)                          \
-  X(SubPinEvent, WebcastSubPinEventMessage)                        \
-  X(SubscriptionNotify, WebcastSubscriptionNotifyMessage)          \
+#define HARBEX_LIVE_PLAIN_EVENTS_2(X) X(RoomUserSeq, WebcastRoomUserSeqMessage)
+#define HARBEX_LIVE_PLAIN_EVENTS_3(X)                             \
+  X(LiveIntro, WebcastLiveIntroMessage)                           \
+  X(Room, WebcastRoomMessage)                                     \
+  X(Caption, WebcastCaptionMessage)                               \
+  X(GoalUpdate, WebcastGoalUpdateMessage)                         \
+  X(ImDelete, WebcastImDeleteMessage)                             \
+  X(RankUpdate, WebcastRankUpdateMessage)                         \
+  X(Poll, WebcastPollMessage)                                     \
+  X(Envelope, WebcastEnvelopeMessage)                             \
+  X(RoomPin, WebcastRoomPinMessage)                               \
+  X(UnauthorizedMember, WebcastUnauthorizedMemberMessage)         \
+  X(LinkMicMethod, WebcastLinkMicMethod)                          \
+  X(LinkMicBattle, WebcastLinkMicBattle)                          \
+  X(LinkMicArmies, WebcastLinkMicArmies)                          \
+  X(Link, WebcastLinkMessage)                                     \
+  X(LinkLayer, WebcastLinkLayerMessage)                           \
+  X(LinkMicLayoutState, WebcastLinkMicLayoutStateMessage)         \
+  X(GiftPanelUpdate, WebcastGiftPanelUpdateMessage)               \
+  X(InRoomBanner, WebcastInRoomBannerMessage)                     \
+  X(Guide, WebcastGuideMessage)                                   \
+  X(EmoteChat, WebcastEmoteChatMessage)                           \
+  X(QuestionNew, WebcastQuestionNewMessage)                       \
+  X(SubNotify, WebcastSubNotifyMessage)                           \
+  X(Barrage, WebcastBarrageMessage)                               \
+  X(HourlyRank, WebcastHourlyRankMessage)                         \
+  X(MsgDetect, WebcastMsgDetectMessage)                           \
+  X(LinkMicFanTicketMethod, WebcastLinkMicFanTicketMethod)        \
+  X(RoomVerify, WebcastRoomVerifyMessage)                         \
+  X(OecLiveShopping, WebcastOecLiveShoppingMessage)               \
+  X(GiftBroadcast, WebcastGiftBroadcastMessage)                   \
+  X(RankText, WebcastRankTextMessage)                             \
+  X(GiftDynamicRestriction, WebcastGiftDynamicRestrictionMessage) \
+  X(ViewerPicksUpdate, WebcastViewerPicksUpdateMessage)           \
+  X(System, WebcastSystemMessage)                                 \
+  X(LiveGameIntro, WebcastLiveGameIntroMessage)                   \
+  X(AccessControl, WebcastAccessControlMessage)                   \
+  X(AccessRecall, WebcastAccessRecallMessage)                     \
+  X(AlertBoxAuditResult, WebcastAlertBoxAuditResultMessage)       \
+  X(BindingGift, WebcastBindingGiftMessage)                       \
+  X(BoostCard, WebcastBoostCardMessage)                           \
+  X(Bottom, WebcastBottomMessage)                                 \
+  X(GameRankNotify, WebcastGameRankNotifyMessage)                 \
+  X(GiftPrompt, WebcastGiftPromptMessage)                         \
+  X(LinkState, WebcastLinkStateMessage)                           \
+  X(LinkMicBattlePunishFinish, WebcastLinkMicBattlePunishFinish)  \
+  X(LinkmicBattleTask, WebcastLinkmicBattleTaskMessage)           \
+  X(MarqueeAnnouncement, WebcastMarqueeAnnouncementMessage)       \
+  X(Notice, WebcastNoticeMessage)                                 \
+  X(Notify, WebcastNotifyMessage)                                 \
+  X(PartnershipDropsUpdate, WebcastPartnershipDropsUpdateMessage) \
+  X(PartnershipGameOffline, WebcastPartnershipGameOfflineMessage) \
+  X(PartnershipPunish, WebcastPartnershipPunishMessage)           \
+  X(Perception, WebcastPerceptionMessage)                         \
+  X(Speaker, WebcastSpeakerMessage)                               \
+  X(SubCapsule, WebcastSubCapsuleMessage)                         \
+  X(SubPinEvent, WebcastSubPinEventMessage)                       \
+  X(SubscriptionNotify, WebcastSubscriptionNotifyMessage)         \
   X(Toast, WebcastToastMessage)
 #define HARBEX_LIVE_PLAIN_EVENTS(X) \
   HARBEX_LIVE_PLAIN_EVENTS_1(X)     \
@@ -94,16 +93,16 @@ namespace harbex_live {
 
 // X(kind, message type) for every kind that carries one service message, in
 // declaration order after Disconnected.
-#define HARBEX_LIVE_MESSAGE_EVENTS(X)  \
-  HARBEX_LIVE_PLAIN_EVENTS_1(X)        \
-  X(Member, WebcastMemberMessage)      \
-  X(Social, WebcastSocialMessage)      \
-  HARBEX_LIVE_PLAIN_EVENTS_2(X)        \
-  X(Control, WebcastControlMessage)    \
-  X(Follow, WebcastSocialMessage)      \
-  X(Share, WebcastSocialMessage)       \
-  X(Join, WebcastMemberMessage)        \
-  X(LiveEnded, WebcastControlMessage)  \
+#define HARBEX_LIVE_MESSAGE_EVENTS(X) \
+  HARBEX_LIVE_PLAIN_EVENTS_1(X)       \
+  X(Member, WebcastMemberMessage)     \
+  X(Social, WebcastSocialMessage)     \
+  HARBEX_LIVE_PLAIN_EVENTS_2(X)       \
+  X(Control, WebcastControlMessage)   \
+  X(Follow, WebcastSocialMessage)     \
+  X(Share, WebcastSocialMessage)      \
+  X(Join, WebcastMemberMessage)       \
+  X(LiveEnded, WebcastControlMessage) \
   HARBEX_LIVE_PLAIN_EVENTS_3(X)
 
 struct TikTokLiveEvent {
@@ -141,9 +140,12 @@ struct TikTokLiveEvent {
 
   Variant value;
 
+  // The constraint keeps copies and moves away from this constructor.
+  // NOLINTBEGIN(bugprone-forwarding-reference-overload)
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, TikTokLiveEvent>)
-  TikTokLiveEvent(T&& v) : value(std::forward<T>(v)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<T>, TikTokLiveEvent>) TikTokLiveEvent(T&& v)
+      : value(std::forward<T>(v)) {}
+  // NOLINTEND(bugprone-forwarding-reference-overload)
 
   std::size_t index() const { return value.index(); }
   template <class T>
