@@ -15,6 +15,11 @@ std::int64_t diamonds(std::int64_t per_gift, std::int64_t count) {
   return out;
 }
 
+bool is_stale(GiftStreakTracker::TimePoint seen, GiftStreakTracker::TimePoint now) {
+  const auto age = now > seen ? now - seen : GiftStreakTracker::TimePoint::duration::zero();
+  return age >= GiftStreakTracker::kStaleAfter;
+}
+
 }  // namespace
 
 void GiftStreakTracker::reset() { streaks_.clear(); }
@@ -23,11 +28,12 @@ GiftStreakUpdate GiftStreakTracker::process(const schema::WebcastGiftMessage& gi
   return process_at(gift, std::chrono::steady_clock::now());
 }
 
+// A sweep walks every open streak, so it runs at most once a second rather
+// than for every gift: a busy room can hold thousands of open streaks.
 void GiftStreakTracker::evict_stale(TimePoint now) {
-  std::erase_if(streaks_, [now](const auto& entry) {
-    auto age = now > entry.second.second ? now - entry.second.second : TimePoint::duration::zero();
-    return age >= kStaleAfter;
-  });
+  if (now < next_sweep_) return;
+  std::erase_if(streaks_, [now](const auto& entry) { return is_stale(entry.second.second, now); });
+  next_sweep_ = now + kSweepEvery;
 }
 
 GiftStreakUpdate GiftStreakTracker::process_at(const schema::WebcastGiftMessage& gift, TimePoint now) {
@@ -48,12 +54,18 @@ GiftStreakUpdate GiftStreakTracker::process_at(const schema::WebcastGiftMessage&
   }
   evict_stale(now);
   auto it = streaks_.find(u.group_id);
+  if (it != streaks_.end() && is_stale(it->second.second, now)) {
+    streaks_.erase(it);
+    it = streaks_.end();
+  }
   const std::int64_t previous = it == streaks_.end() ? 0 : it->second.first;
   u.total = gift.repeat_count;
   // In 64 bits: the difference of two 32-bit counts cannot overflow there.
   const std::int64_t difference = static_cast<std::int64_t>(u.total) - previous;
-  u.delta = difference > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(difference, std::numeric_limits<std::int32_t>::max()))
-                           : 0;
+  u.delta =
+      difference > 0
+          ? static_cast<std::int32_t>(std::min<std::int64_t>(difference, std::numeric_limits<std::int32_t>::max()))
+          : 0;
   u.ended = gift.repeat_end == 1;
   u.pending = !u.ended;
   if (u.ended) {

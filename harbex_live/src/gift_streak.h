@@ -40,8 +40,13 @@ class GiftStreakTracker {
   std::size_t open_streaks() const { return streaks_.size(); }
 
  private:
+  // Stale streaks are swept out at most this often; between sweeps a stale
+  // one is still ignored when its group comes again.
+  static constexpr std::chrono::seconds kSweepEvery{1};
+
   void evict_stale(TimePoint now);
   std::unordered_map<std::uint64_t, std::pair<std::int32_t, TimePoint>> streaks_;
+  TimePoint next_sweep_{};
 };
 
 }  // namespace harbex_live

@@ -63,15 +63,14 @@ TEST(GiftStreak, Sequences) {
         {gift(7, false, 9), 119s, 1, 7, 1, 7, true}},
        "stale after a minute");
   play({{gift(0, false, 9, 5), 0s, 0, 0, 0, 5, true}}, "repeat count 0");
-  play({{gift(2, false, 9, 5), 0s, 2, 2, 10, 10, true}, {gift(7, false, 9, 5), 1s, 5, 7, 25, 35, true}},
-       "diamonds");
+  play({{gift(2, false, 9, 5), 0s, 2, 2, 10, 10, true}, {gift(7, false, 9, 5), 1s, 5, 7, 25, 35, true}}, "diamonds");
   play({{gift(4, false, 1), 0s, 4, 4, 4, 4, true},
         {gift(2, false, 2), 1s, 2, 2, 2, 2, true},
         {gift(6, false, 1), 2s, 2, 6, 2, 6, true}},
        "groups apart");
   play({{gift(9, false, 9, 3, 2), 0s, 1, 1, 3, 3, false}}, "not a streak gift");
-  play({{gift(-5, false, 9), 0s, 0, -5, 0, 1, true}, {gift(2147483647, false, 9), 1s, 2147483647, 2147483647,
-                                                                   2147483647, 2147483647, true}},
+  play({{gift(-5, false, 9), 0s, 0, -5, 0, 1, true},
+        {gift(2147483647, false, 9), 1s, 2147483647, 2147483647, 2147483647, 2147483647, true}},
        "extremes");
   play({{gift(2147483647, false, 9, 2147483647), 0s, 2147483647, 2147483647, 4611686014132420609LL,
          4611686014132420609LL, true}},
@@ -100,4 +99,16 @@ TEST(GiftStreak, EntriesAndReset) {
   tracker.reset();
   EXPECT_EQ(tracker.open_streaks(), 0u);
   EXPECT_EQ(tracker.process_at(gift(5, false, 4), t + 61s).delta, 5);
+}
+
+TEST(GiftStreak, AStaleStreakIsIgnoredBetweenSweeps) {
+  GiftStreakTracker tracker;
+  const auto t = std::chrono::steady_clock::time_point{} + 1000s;
+  tracker.process_at(gift(3, false, 1), t);
+  // A sweep here keeps group 1 (59.9 s old); the next is a second later.
+  tracker.process_at(gift(1, false, 2), t + 59900ms);
+  EXPECT_EQ(tracker.open_streaks(), 2u);
+  // Before that next sweep group 1 is stale all the same: its count starts anew.
+  EXPECT_EQ(tracker.process_at(gift(5, false, 1), t + 60200ms).delta, 5);
+  EXPECT_EQ(tracker.process_at(gift(6, false, 1), t + 60300ms).delta, 1);
 }

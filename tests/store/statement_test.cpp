@@ -125,5 +125,35 @@ TEST_F(StatementTest, ACommittedTransactionKeepsItsRowsAndCommitsOnce) {
   EXPECT_EQ(nested.error().display(), "cannot start a transaction within a transaction");
 }
 
+TEST_F(StatementTest, AKeptStatementIsLentAgainResetWithNoOldBindingOrFailure) {
+  constexpr const char* kInsert = "INSERT INTO live_event_totals(live_session_id, event_type) VALUES(?1, 'chat')";
+  {
+    auto lease = cached_statement(db, kInsert);
+    ASSERT_TRUE(lease);
+    const int old_limit = sqlite3_limit(conn, SQLITE_LIMIT_LENGTH, 16);
+    (*lease)->bind(1, std::string(64, 'x'));
+    sqlite3_limit(conn, SQLITE_LIMIT_LENGTH, old_limit);
+    EXPECT_FALSE((*lease)->run());
+  }
+  // The same statement, without the refused bind of its last use.
+  {
+    auto lease = cached_statement(db, kInsert);
+    ASSERT_TRUE(lease);
+    ASSERT_TRUE((*lease)->bind(1, "s").run());
+  }
+  // Unbound, the session is NULL, which the table refuses: no old value stays.
+  {
+    auto lease = cached_statement(db, kInsert);
+    ASSERT_TRUE(lease);
+    EXPECT_FALSE((*lease)->run());
+  }
+  EXPECT_EQ(db.statements.size(), 1u);
+  EXPECT_EQ(totals(), 1);
+  auto bad = cached_statement(db, "SELECT * FROM no_such_table");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().display(), "no such table: no_such_table");
+  EXPECT_EQ(db.statements.size(), 1u);
+}
+
 }  // namespace
 }  // namespace velmo
