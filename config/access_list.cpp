@@ -47,12 +47,10 @@ bool path_matches(std::string_view pattern, std::string_view path) {
 }  // namespace
 
 std::vector<std::string> granted_origins(std::string_view overlay_host) {
-  std::vector<std::string> out = {
-      std::string(platform::kAppPageOrigin) + "/*",
-      "http://localhost:3000",
-      "http://127.0.0.1:18991/*",
-      "http://localhost:18991/*",
-  };
+  std::vector<std::string> out = {std::string(platform::kAppPageOrigin) + "/*"};
+  if (kDevelopmentBuild) out.push_back(kDevServerOrigin);
+  out.push_back("http://127.0.0.1:18991/*");
+  out.push_back("http://localhost:18991/*");
   if (!overlay_host.empty()) out.push_back("http://" + std::string(overlay_host) + ":18991/*");
   return out;
 }

@@ -17,6 +17,13 @@ std::vector<std::string> page_candidates(std::string_view path) {
   return {base + ".html", base + "/index.html", base};
 }
 
+const EmbeddedPage* resolve_embedded_page(const EmbeddedPageTable& table, std::string_view path) {
+  const auto candidates = page_candidates(path);
+  for (const auto& name : candidates)
+    if (const auto* page = find_embedded_page(table, name)) return page;
+  return lookup_embedded_page(table, candidates.front());
+}
+
 bool accepts_brotli(std::string_view value) {
   while (!value.empty()) {
     const auto comma = value.find(',');
@@ -29,20 +36,15 @@ bool accepts_brotli(std::string_view value) {
     auto param = trim_white(item.substr(semi + 1));
     if (!(param.starts_with("q=") || param.starts_with("Q="))) return true;
     param.remove_prefix(2);
-    const bool zero = !param.empty() && param.front() == '0' &&
-                      param.find_first_not_of("0.", 0) == std::string_view::npos;
+    const bool zero =
+        !param.empty() && param.front() == '0' && param.find_first_not_of("0.", 0) == std::string_view::npos;
     return !zero;
   }
   return false;
 }
 
 LocalHttpResponse embedded_page_response(const EmbeddedPageTable& table, const LocalHttpRequest& request) {
-  const auto candidates = page_candidates(request.path);
-  const EmbeddedPage* page = nullptr;
-  for (const auto& name : candidates)
-    if ((page = find_embedded_page(table, name))) break;
-  if (!page) page = lookup_embedded_page(table, candidates.front());
-  if (page) {
+  if (const auto* page = resolve_embedded_page(table, request.path)) {
     const auto enc = request.headers.find("accept-encoding");
     LocalHttpResponse r;
     r.content_type = std::string(page->content_type);
@@ -56,8 +58,9 @@ LocalHttpResponse embedded_page_response(const EmbeddedPageTable& table, const L
       return r;
     }
   }
-  return json_http_response(404, "Not Found",
-                            nlohmann::json{{"error", "asset-not-found"}, {"path", request.path}, {"target", request.target}});
+  return json_http_response(
+      404, "Not Found",
+      nlohmann::json{{"error", "asset-not-found"}, {"path", request.path}, {"target", request.target}});
 }
 
 }  // namespace velmo

@@ -16,6 +16,10 @@ namespace velmo {
 // The file names to try for a decoded request path, in order.
 std::vector<std::string> page_candidates(std::string_view path);
 
+// The embedded page a path names, resolved as above: the local server and the
+// shell's page scheme both answer with it.
+const EmbeddedPage* resolve_embedded_page(const EmbeddedPageTable& table, std::string_view path);
+
 // Whether an Accept-Encoding value accepts "br".
 bool accepts_brotli(std::string_view accept_encoding);
 

@@ -1,5 +1,7 @@
 #include "platform/app.h"
 
+#include "platform/bridge_protocol.h"
+
 namespace velmo::platform {
 
 std::string page_address(const std::string& page) {
@@ -59,6 +61,9 @@ Result<void> App::create_window(const WindowSpec& spec) {
   w.focused = spec.visible && spec.focus;
   windows_[spec.label] = w;
   record("create", spec.label, w.url);
+  if (auto backend = current_backend()) {
+    post_main([backend, spec, address = w.url] { backend->create_window(spec, address); });
+  }
   return {};
 }
 
@@ -76,28 +81,40 @@ std::optional<WindowInfo> App::window(const std::string& label) const {
 }
 
 Result<void> App::show(const std::string& label) {
-  return op("show", label, "", [](WindowInfo& w) { w.visible = true; });
+  auto r = op("show", label, "", [](WindowInfo& w) { w.visible = true; });
+  if (r) to_backend([label](WindowBackend& b) { b.show(label); });
+  return r;
 }
 Result<void> App::hide(const std::string& label) {
-  return op("hide", label, "", [](WindowInfo& w) {
+  auto r = op("hide", label, "", [](WindowInfo& w) {
     w.visible = false;
     w.focused = false;
   });
+  if (r) to_backend([label](WindowBackend& b) { b.hide(label); });
+  return r;
 }
 Result<void> App::unminimize(const std::string& label) {
-  return op("unminimize", label, "", [](WindowInfo& w) { w.minimized = false; });
+  auto r = op("unminimize", label, "", [](WindowInfo& w) { w.minimized = false; });
+  if (r) to_backend([label](WindowBackend& b) { b.unminimize(label); });
+  return r;
 }
 Result<void> App::minimize(const std::string& label) {
-  return op("minimize", label, "", [](WindowInfo& w) { w.minimized = true; });
+  auto r = op("minimize", label, "", [](WindowInfo& w) { w.minimized = true; });
+  if (r) to_backend([label](WindowBackend& b) { b.minimize(label); });
+  return r;
 }
 Result<void> App::set_focus(const std::string& label) {
-  return op("focus", label, "", [](WindowInfo& w) { w.focused = true; });
+  auto r = op("focus", label, "", [](WindowInfo& w) { w.focused = true; });
+  if (r) to_backend([label](WindowBackend& b) { b.focus(label); });
+  return r;
 }
 Result<void> App::close(const std::string& label) {
-  return op("close", label, "", [](WindowInfo& w) {
+  auto r = op("close", label, "", [](WindowInfo& w) {
     w.closed = true;
     w.visible = false;
   });
+  if (r) to_backend([label](WindowBackend& b) { b.close(label); });
+  return r;
 }
 Result<bool> App::is_visible(const std::string& label) const {
   std::lock_guard lk(m_);
@@ -107,7 +124,9 @@ Result<bool> App::is_visible(const std::string& label) const {
   return it->second.visible;
 }
 Result<void> App::eval(const std::string& label, const std::string& script) {
-  return op("eval", label, script, [](WindowInfo&) {});
+  auto r = op("eval", label, script, [](WindowInfo&) {});
+  if (r) to_backend([label, script](WindowBackend& b) { b.eval(label, script); });
+  return r;
 }
 Result<std::string> App::url(const std::string& label) const {
   std::lock_guard lk(m_);
@@ -117,7 +136,10 @@ Result<std::string> App::url(const std::string& label) const {
   return it->second.url;
 }
 Result<void> App::navigate(const std::string& label, const std::string& url) {
-  return op("navigate", label, url, [&](WindowInfo& w) { w.url = url; });
+  const auto address = page_address(url);
+  auto r = op("navigate", label, url, [&](WindowInfo& w) { w.url = address; });
+  if (r) to_backend([label, address](WindowBackend& b) { b.navigate(label, address); });
+  return r;
 }
 
 void App::request_close(const std::string& label) {
@@ -139,6 +161,11 @@ Result<void> App::emit_all(const std::string& event, const Json& payload) {
   emitted_.emplace_back(event, payload);
   if (emitted_.size() > kJournalLimit) emitted_.pop_front();
   record("emit", "", event);
+  if (auto backend = current_backend()) {
+    const auto script = event_script(event, payload.dump(-1, ' ', true, Json::error_handler_t::replace));
+    for (const auto& [label, w] : windows_)
+      if (!w.closed) post_main([backend, label, script] { backend->eval(label, script); });
+  }
   return {};
 }
 
@@ -150,6 +177,7 @@ Result<void> App::install_tray(TraySpec spec, std::function<void(const std::stri
   on_tray_menu_ = std::move(on_menu);
   on_tray_icon_ = std::move(on_icon);
   record("tray", "", tray_->tooltip);
+  if (auto backend = current_backend()) post_main([backend, spec = *tray_] { backend->install_tray(spec); });
   return {};
 }
 
@@ -190,8 +218,7 @@ void App::set_command_handler(std::function<bool(App&, CommandCall)> handler) {
   std::lock_guard lk(m_);
   command_handler_ = std::move(handler);
 }
-void App::set_access_check(
-    std::function<bool(const std::string&, const std::string&, const std::string&)> check) {
+void App::set_access_check(std::function<bool(const std::string&, const std::string&, const std::string&)> check) {
   std::lock_guard lk(m_);
   access_check_ = std::move(check);
 }
@@ -212,12 +239,101 @@ void App::invoke(CommandCall call) {
       std::lock_guard lk(m_);
       handler = command_handler_;
     }
+    if (run_bridge_command(call)) return;
     auto respond = call.respond;
     const auto name = call.name;
     if (!handler || !handler(*this, std::move(call))) {
       if (respond) respond(false, Json("Command " + name + " not found").dump());
     }
   });
+}
+
+void App::to_backend(std::function<void(WindowBackend&)> f) {
+  const auto backend = current_backend();
+  if (backend) post_main([backend, f = std::move(f)] { f(*backend); });
+}
+
+std::shared_ptr<WindowBackend> App::current_backend() const {
+  std::lock_guard lk(backend_m_);
+  return backend_;
+}
+
+void App::set_backend(std::shared_ptr<WindowBackend> backend) {
+  std::lock_guard lk(backend_m_);
+  backend_ = std::move(backend);
+}
+
+bool App::has_backend() const { return current_backend() != nullptr; }
+
+void App::set_page_source(PageSource source) {
+  std::lock_guard lk(backend_m_);
+  page_source_ = std::move(source);
+}
+
+std::optional<PageBody> App::page(std::string_view path) const {
+  PageSource source;
+  {
+    std::lock_guard lk(backend_m_);
+    source = page_source_;
+  }
+  if (!source) return std::nullopt;
+  return source(path);
+}
+
+void App::page_loaded(const std::string& label, const std::string& address) {
+  std::lock_guard lk(m_);
+  auto it = windows_.find(label);
+  if (it == windows_.end() || it->second.closed) return;
+  it->second.url = address;
+  record("loaded", label, address);
+}
+
+void App::deliver_answer(const std::string& label, std::int64_t id, bool ok, const std::string& json_text) {
+  to_backend([label, script = answer_script(id, ok, json_text)](WindowBackend& b) { b.eval(label, script); });
+}
+
+bool App::run_bridge_command(const CommandCall& call) {
+  auto answer = [&](bool ok, std::string text) {
+    if (call.respond) call.respond(ok, std::move(text));
+  };
+  if (call.name == "event.listen" || call.name == "event.unlisten" || call.name == "resources.close") {
+    // Listeners live in the page; the shell keeps nothing for them.
+    answer(true, "null");
+    return true;
+  }
+  if (call.name != "event.emit" && call.name != "event.emit_to") return false;
+  const auto event = call.args.find("event");
+  if (event == call.args.end() || !event->is_string() || event->get_ref<const std::string&>().empty()) {
+    answer(false, Json("invalid args `event` for command `" + call.name + "`: expected a non-empty string").dump());
+    return true;
+  }
+  const auto payload = call.args.value("payload", Json());
+  const auto& name = event->get_ref<const std::string&>();
+  if (call.name == "event.emit") {
+    auto r = emit_all(name, payload);
+    answer(r.has_value(), r ? "null" : Json(r.error()).dump());
+    return true;
+  }
+  const auto target = call.args.find("target");
+  if (target == call.args.end() || !target->is_string()) {
+    answer(false, Json("invalid args `target` for command `event.emit_to`: expected a string").dump());
+    return true;
+  }
+  const auto label = target->get<std::string>();
+  if (!has_window(label)) {
+    answer(false, Json("window not found: " + label).dump());
+    return true;
+  }
+  {
+    std::lock_guard lk(m_);
+    emitted_.emplace_back(name, payload);
+    if (emitted_.size() > kJournalLimit) emitted_.pop_front();
+    record("emit", label, name);
+  }
+  to_backend([label, script = event_script(name, payload.dump(-1, ' ', true, Json::error_handler_t::replace))](
+                 WindowBackend& b) { b.eval(label, script); });
+  answer(true, "null");
+  return true;
 }
 
 void App::set_url_opener(std::function<Result<void>(const std::string&)> opener) {
@@ -242,9 +358,18 @@ void App::post_main(std::function<void()> f) {
     loop_queue_.push_back(std::move(f));
   }
   loop_cv_.notify_all();
+  const auto backend = current_backend();
+  if (backend) backend->wake();
 }
 
 int App::run() {
+  const auto backend = current_backend();
+  if (backend) {
+    run_pending();
+    backend->run();
+    std::lock_guard lk(loop_m_);
+    return exit_code_.value_or(0);
+  }
   for (;;) {
     std::function<void()> next;
     {
@@ -277,6 +402,8 @@ void App::exit(int code) {
     if (!exit_code_) exit_code_ = code;
   }
   loop_cv_.notify_all();
+  const auto backend = current_backend();
+  if (backend) backend->quit();
 }
 
 bool App::exited() const {

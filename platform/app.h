@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <typeindex>
 #include <vector>
@@ -117,6 +118,41 @@ struct CommandCall {
   std::function<void(bool ok, std::string json_text)> respond;
 };
 
+// The bytes of one embedded page and its content type.
+struct PageBody {
+  std::string content_type;
+  std::string bytes;
+};
+// Answers a page path below kAppPageOrigin ("tiktok.html", "overlay/chat")
+// with the page to show, or nothing when no page answers it.
+using PageSource = std::function<std::optional<PageBody>(std::string_view path)>;
+
+class App;
+
+// A windowing system behind the App (the desktop backend). The App keeps its
+// own record of every window, as the headless backend does, and hands each
+// operation to the backend on the main thread, in the order they were made.
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+  virtual void create_window(const WindowSpec& spec, const std::string& address) = 0;
+  virtual void show(const std::string& label) = 0;
+  virtual void hide(const std::string& label) = 0;
+  virtual void minimize(const std::string& label) = 0;
+  virtual void unminimize(const std::string& label) = 0;
+  virtual void focus(const std::string& label) = 0;
+  virtual void close(const std::string& label) = 0;
+  virtual void eval(const std::string& label, const std::string& script) = 0;
+  virtual void navigate(const std::string& label, const std::string& address) = 0;
+  virtual void install_tray(const TraySpec& spec) = 0;
+  // Runs the event loop on the calling thread until quit().
+  virtual void run() = 0;
+  // Both are called from any thread: have the loop run App::run_pending()
+  // soon, and end run().
+  virtual void wake() = 0;
+  virtual void quit() = 0;
+};
+
 class App {
  public:
   explicit App(Clock& clock = system_clock(), std::size_t runtime_threads = 4);
@@ -173,12 +209,24 @@ class App {
   // The one command handler: true when it handled the name.
   void set_command_handler(std::function<bool(App&, CommandCall)> handler);
   // The access list: may this window, showing this page, call this command?
-  void set_access_check(std::function<bool(const std::string& label, const std::string& page_url,
-                                           const std::string& command)> check);
+  void set_access_check(
+      std::function<bool(const std::string& label, const std::string& page_url, const std::string& command)> check);
 
   // A page calls a command. Checked against the access list on the calling
   // thread, then handed to the handler on the main thread.
   void invoke(CommandCall call);
+
+  // ---- the windowing backend and the pages it shows ----
+  // Set once, before any window is created; without one the App is the
+  // headless backend.
+  void set_backend(std::shared_ptr<WindowBackend> backend);
+  bool has_backend() const;
+  void set_page_source(PageSource source);
+  std::optional<PageBody> page(std::string_view path) const;
+  // The backend reports a window's new address once its page has loaded.
+  void page_loaded(const std::string& label, const std::string& address);
+  // The backend delivers a command's answer to the page that asked.
+  void deliver_answer(const std::string& label, std::int64_t id, bool ok, const std::string& json_text);
 
   // ---- URL opener ----
   void set_url_opener(std::function<Result<void>(const std::string&)> opener);
@@ -209,6 +257,11 @@ class App {
   Result<void> op(const std::string& name, const std::string& label, const std::string& detail,
                   const std::function<void(WindowInfo&)>& apply);
   std::optional<std::string> take_failure(const std::string& op, const std::string& label);
+  // Hands `f` to the backend on the main thread (nothing when headless).
+  void to_backend(std::function<void(WindowBackend&)> f);
+  std::shared_ptr<WindowBackend> current_backend() const;
+  // The bridge's own commands (events between pages); true when handled.
+  bool run_bridge_command(const CommandCall& call);
   void record(std::string op, std::string label, std::string detail);
 
   Clock& clock_;
@@ -230,6 +283,9 @@ class App {
   std::function<bool(const std::string&, const std::string&, const std::string&)> access_check_;
   std::function<Result<void>(const std::string&)> url_opener_;
   std::function<void(const Recorded&)> journal_observer_;
+  mutable std::mutex backend_m_;
+  std::shared_ptr<WindowBackend> backend_;
+  PageSource page_source_;
 
   std::mutex loop_m_;
   std::condition_variable loop_cv_;

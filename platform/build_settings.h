@@ -7,12 +7,21 @@
 
 namespace velmo {
 
+// A development build (CMake option VELMO_DEVELOPMENT): the pages' development
+// server may call commands and the windows have developer tools. Never in a
+// release build.
+#ifdef VELMO_DEVELOPMENT_BUILD
+inline constexpr bool kDevelopmentBuild = true;
+#else
+inline constexpr bool kDevelopmentBuild = false;
+#endif
+
 struct BuildSettings {
   // Local overlay server.
   std::string local_host = "127.0.0.1";
   std::uint16_t local_port = 18991;
   std::string overlay_host_name = "velmo.localhost";  // the local overlay host name
-  std::int64_t read_timeout_ms = 2000;  // each read of a request
+  std::int64_t read_timeout_ms = 2000;                // each read of a request
   // Cloud, remote configuration, packages and AI service.
   std::string cloud_base_url = "https://cloud.velmo.app";  // the maker's cloud API origin
   std::string package_public_key_hex;

@@ -1,3 +1,3 @@
 #include "shell/setup.h"
 
-int main() { return velmo::run(); }
+int main(int argc, char** argv) { return velmo::run(argc, argv); }

@@ -1,8 +1,11 @@
 #include "shell/setup.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +17,17 @@
 #include "config/app_config.h"
 #include "overlay_server/server_status.h"
 #include "platform/build_settings.h"
-#include "platform/single_instance.h"
-#include "platform/url_opener.h"
 #include "shell/background.h"
 #include "shell/cloud_settings.h"
 #include "shell/dashboard_liveness.h"
-#include "shell/desktop_state.h"
 #include "shell/dispatcher.h"
+#ifdef VELMO_HAVE_DESKTOP
+#include "platform/desktop/gtk_backend.h"
+#endif
+#include "platform/single_instance.h"
+#include "platform/url_opener.h"
+#include "shell/app_pages.h"
+#include "shell/desktop_state.h"
 #include "shell/splash.h"
 #include "shell/windows.h"
 #include "song_requests/ai_worker.h"
@@ -115,14 +122,48 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   return {};
 }
 
-int run() {
-  // Signals are taken by one thread so that SIGINT and SIGTERM end the event
-  // loop cleanly with status 0 (the headless backend has no window to close).
-  sigset_t sigs;
-  sigemptyset(&sigs);
-  sigaddset(&sigs, SIGINT);
-  sigaddset(&sigs, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &sigs, nullptr);
+namespace {
+
+int end_signal_pipe[2] = {-1, -1};
+
+extern "C" void on_end_signal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(end_signal_pipe[1], &byte, 1);
+}
+
+bool wants_headless(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--headless") return true;
+  return false;
+}
+
+// The desktop backend when this build has one, a display is present and the
+// toolkit starts on it; nothing (headless) otherwise.
+std::shared_ptr<platform::WindowBackend> desktop_backend(platform::App& app, int argc, char** argv) {
+#ifdef VELMO_HAVE_DESKTOP
+  if (wants_headless(argc, argv) || !platform::open_display()) return nullptr;
+  return std::make_shared<platform::GtkBackend>(app, platform::DesktopOptions{.developer_tools = kDevelopmentBuild});
+#else
+  (void)app;
+  (void)wants_headless(argc, argv);
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
+int run(int argc, char** argv, const StartedHook& on_started) {
+  // SIGINT and SIGTERM end the event loop cleanly with status 0. Libraries
+  // the program links start threads of their own before main, so the
+  // signals are caught by a handler (whatever thread takes them) rather than
+  // blocked and waited for.
+  if (::pipe2(end_signal_pipe, O_CLOEXEC) != 0) fatal("unable to create the signal pipe");
+  struct sigaction action {};
+  action.sa_handler = on_end_signal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 
   std::vector<platform::WindowSpec> windows;
   run_on_big_stack([&] { windows = configured_windows(); });
@@ -141,8 +182,13 @@ int run() {
   // The app lives until the process ends: detached threads and tasks may
   // still reach it while the process exits.
   auto* app = new platform::App();
+  auto backend = desktop_backend(*app, argc, argv);
+  if (backend) {
+    app->set_backend(backend);
+    app->set_page_source(embedded_page_source());
+  }
 
-  // Headless: every window operation, script, tray action and event goes to
+  // Every window operation, script, tray action and event goes to
   // standard output, so what the program does can be seen from outside.
   app->set_journal_observer([](const platform::Recorded& r) {
     std::string line = r.op;
@@ -179,12 +225,14 @@ int run() {
   }
   if (auto r = setup_app(*app, env); !r) fatal("error while running VELMO desktop app: " + r.error().display());
 
-  std::thread([app, sigs] {
-    int sig = 0;
-    sigwait(&sigs, &sig);
+  std::thread([app] {
+    char byte = 0;
+    while (::read(end_signal_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
     app->exit(0);
   }).detach();
 
+  if (on_started) on_started(*app, backend);
   const int code = app->run();
   // Nothing is stopped or flushed on the way out: background threads keep
   // running until the process ends.

@@ -3,6 +3,8 @@
 // database, builds DesktopState and registers it and each area's record,
 // then starts the rest.
 #include <chrono>
+#include <functional>
+#include <memory>
 
 #include "platform/app.h"
 #include "platform/paths.h"
@@ -13,8 +15,14 @@ namespace velmo {
 // The setup hook, run once on the main thread before any event or command.
 DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env);
 
+// Called once the shell is set up, before the event loop runs, with the
+// windowing backend (nothing when headless). The window tests use it.
+using StartedHook = std::function<void(platform::App&, std::shared_ptr<platform::WindowBackend>)>;
+
 // Builds the shell, runs the setup hook and the event loop; returns the
-// process's exit status.
-int run();
+// process's exit status. The desktop backend shows real windows when a
+// display is present (DISPLAY or WAYLAND_DISPLAY) and "--headless" is not
+// among the arguments; otherwise the program runs headless.
+int run(int argc, char** argv, const StartedHook& on_started = {});
 
 }  // namespace velmo

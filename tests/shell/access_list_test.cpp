@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/access_list.h"
+#include "platform/build_settings.h"
 #include "shell/dispatcher.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -16,20 +17,19 @@ TEST(AccessListTest, AdmitsExactlyTheGrantedWindowsAndOrigins) {
   const std::vector<std::string> admitted_pages = {
       "velmo://app/tiktok.html",
       "velmo://app/dashboard/studio?x=1#top",
-      "http://localhost:3000/",
-      "http://localhost:3000/dashboard?sid=1",
       "http://127.0.0.1:18991/",
       "http://127.0.0.1:18991/overlay/chat?sid=abc",
       "http://127.0.0.1:18991",
       "http://LOCALHOST:18991/dock-control?dock=dialog",
       "http://overlay.velmo.test:18991/overlay/like/alert",
   };
-  const std::vector<std::string> refused_pages = {
-      "https://127.0.0.1:18991/",          // other scheme
-      "http://127.0.0.1:18992/",           // other port
-      "http://127.0.0.1/",                 // default port
-      "http://127.0.0.2:18991/",           // other host
-      "http://localhost:3010/",            // the pages' other development port
+  std::vector<std::string> admitted_pages_dev = {"http://localhost:3000/", "http://localhost:3000/dashboard?sid=1"};
+  std::vector<std::string> refused_pages = {
+      "https://127.0.0.1:18991/",  // other scheme
+      "http://127.0.0.1:18992/",   // other port
+      "http://127.0.0.1/",         // default port
+      "http://127.0.0.2:18991/",   // other host
+      "http://localhost:3010/",    // the pages' other development port
       "http://localhost:30000/",
       "https://example.com/",
       "http://example.com:18991/",
@@ -39,27 +39,35 @@ TEST(AccessListTest, AdmitsExactlyTheGrantedWindowsAndOrigins) {
       "not a url",
       "",
   };
+  // The pages' development server only in a development build.
+  auto admitted = admitted_pages;
+  if (kDevelopmentBuild)
+    admitted.insert(admitted.end(), admitted_pages_dev.begin(), admitted_pages_dev.end());
+  else
+    refused_pages.insert(refused_pages.end(), admitted_pages_dev.begin(), admitted_pages_dev.end());
   for (auto command : kOwnCommands) {
     for (auto window : kGrantedWindows) {
-      for (const auto& page : admitted_pages)
+      for (const auto& page : admitted)
         EXPECT_TRUE(access_allows(list, window, page, command)) << command << " " << window << " " << page;
       for (const auto& page : refused_pages)
         EXPECT_FALSE(access_allows(list, window, page, command)) << command << " " << window << " " << page;
     }
-    for (const auto* window : {"Main", "main ", "dock", "overlay", ""})
+    for (const auto* window : {"Main", "main ", "dock", "overlay", "splashscreen", ""})
       EXPECT_FALSE(access_allows(list, window, "velmo://app/tiktok.html", command)) << window;
   }
   for (auto command : kShellCommands)
     EXPECT_TRUE(access_allows(list, "dock-control", "http://127.0.0.1:18991/dock-control", command)) << command;
   for (const auto* command : {"Get_App_State", "get_app_state ", "window.show", "event.listen2", "drop_database"})
     EXPECT_FALSE(access_allows(list, "main", "velmo://app/tiktok.html", command)) << command;
-  // 5 origins for each of the 3 windows.
-  for (const auto& [name, grants] : list.commands) EXPECT_EQ(grants.size(), 15u) << name;
+  // Every origin for each of the 2 windows.
+  const std::size_t origins = kDevelopmentBuild ? 5 : 4;
+  EXPECT_EQ(list.origins.size(), origins);
+  for (const auto& [name, grants] : list.commands) EXPECT_EQ(grants.size(), origins * 2) << name;
 }
 
 TEST(AccessListTest, AnEmptyOverlayHostGrantsNoExtraOrigin) {
   const auto list = build_access_list("");
-  EXPECT_EQ(list.origins.size(), 4u);
+  EXPECT_EQ(list.origins.size(), kDevelopmentBuild ? 4u : 3u);
   EXPECT_FALSE(access_allows(list, "main", "http://:18991/", "get_app_state"));
 }
 
@@ -87,7 +95,8 @@ TEST_F(ChannelTest, RefusedCallsNeverReachTheDispatcher) {
   EXPECT_FALSE(state->dashboard_ready.load());
 
   // Admitted calls run on the main loop.
-  app->invoke({"notify_dashboard_ready", Json::object(), "splashscreen", "http://127.0.0.1:18991/x", answers.responder()});
+  app->invoke(
+      {"notify_dashboard_ready", Json::object(), "dock-control", "http://127.0.0.1:18991/x", answers.responder()});
   EXPECT_EQ(answers.size(), 2u);
   app->run_pending();
   ASSERT_TRUE(answers.wait(3));
