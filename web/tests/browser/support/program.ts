@@ -49,7 +49,8 @@ async function end(child: ChildProcess): Promise<void> {
 
 /** One run of the program on `port` with its home folder `home`, answering on its local server. */
 async function launch(program: string, home: string, port: number): Promise<ChildProcess> {
-  const child = spawn(program, [], {
+  // Headless even where a display is present: the browser is the window.
+  const child = spawn(program, ["--headless"], {
     env: {
       ...process.env,
       HOME: home,
