@@ -1,0 +1,107 @@
+// The program's real windows under a virtual X server: the main window shows
+// velmo://app/tiktok.html, a page script reaches the commands through the
+// bridge (and is refused what the access list does not grant), events reach
+// the page, the page opens the dock window, the close button hides the main
+// window, and SIGTERM ends the program with status 0. The run writes a
+// picture of the main window for a person to look at.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/child_process.h"
+#include "tests/support/test_state.h"
+
+namespace velmo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
+
+std::uint16_t free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  std::uint16_t port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  ::close(fd);
+  return port;
+}
+
+// The JSON of the probe line "probe <what> <json>", once it has been printed.
+std::optional<Json> finding(ChildProcess& p, const std::string& what, std::chrono::seconds patience = 120s) {
+  const std::string head = "probe " + what + " ";
+  if (!read_stdout_until(p, head, patience)) return std::nullopt;
+  if (!read_stdout_until(p, "\n", 5s)) return std::nullopt;
+  const auto start = p.out.find(head) + head.size();
+  const auto end = p.out.find('\n', start);
+  return Json::parse(p.out.substr(start, end - start), nullptr, false);
+}
+
+TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
+  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
+  TempDir tmp;
+  const fs::path shots = VELMO_SCREENSHOT_DIR;
+  fs::create_directories(shots);
+  const auto picture = shots / "desktop-main-window.png";
+  fs::remove(picture);
+  const std::map<std::string, std::string> env = {
+      {"VELMO_APP_DATA_DIR", (tmp.path / "data").string()},
+      {"HOME", tmp.path.string()},
+      {"XDG_RUNTIME_DIR", tmp.path.string()},
+      {"VELMO_LOCAL_PORT", std::to_string(free_port())},
+      {"VELMO_PROBE_SCREENSHOT", picture.string()},
+      {"NO_AT_BRIDGE", "1"},
+  };
+  auto p = start_process({kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", VELMO_WINDOW_PROBE}, env);
+
+  const auto report = finding(p, "report");
+  ASSERT_TRUE(report) << p.out << p.err;
+  EXPECT_EQ(p.out.find("probe failed"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("create main velmo://app/tiktok.html\n"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("loaded main velmo://app/tiktok.html\n"), std::string::npos) << p.out;
+  EXPECT_EQ((*report)["bridge"], "object");
+  // The settings status is answered, a command outside the list refused.
+  EXPECT_TRUE((*report)["status"].is_object()) << report->dump();
+  EXPECT_FALSE(report->contains("statusError")) << report->dump();
+  EXPECT_EQ((*report)["refused"], "Command drop_database not allowed by ACL");
+
+  const auto pong = finding(p, "pong");
+  ASSERT_TRUE(pong) << p.out << p.err;
+  EXPECT_EQ(*pong, (Json{{"n", 1}}));
+
+  const auto dock = finding(p, "dock");
+  ASSERT_TRUE(dock) << p.out << p.err;
+  EXPECT_EQ(*dock, (Json{{"width", 660}, {"height", 760}}));
+
+  const auto shot = finding(p, "screenshot");
+  ASSERT_TRUE(shot) << p.out << p.err;
+  EXPECT_EQ(*shot, Json(picture.string()));
+  EXPECT_GT(fs::file_size(picture), 10000u) << "an empty picture";
+
+  const auto closed = finding(p, "closed");
+  ASSERT_TRUE(closed) << p.out << p.err;
+  EXPECT_EQ(*closed, (Json{{"exists", true}, {"visible", false}}));
+  ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
+
+  // The program itself, not xvfb-run, takes the signal; xvfb-run then ends
+  // with the program's status.
+  const auto pid_line = finding(p, "pid");
+  ASSERT_TRUE(pid_line && pid_line->is_number_integer()) << p.out;
+  ::kill(static_cast<pid_t>(pid_line->get<int>()), SIGTERM);
+  EXPECT_EQ(wait_process(p, 60s), 0) << p.out << p.err;
+}
+
+}  // namespace
+}  // namespace velmo::testing
