@@ -12,6 +12,10 @@ DResult<std::filesystem::path> ensure_dir(std::filesystem::path dir) {
 
 }  // namespace
 
+DResult<std::filesystem::path> youtube_cache_dir(const std::filesystem::path& data_dir) {
+  return ensure_dir(data_dir / "cache" / "youtube");
+}
+
 DResult<std::filesystem::path> youtube_audio_dir(const std::filesystem::path& data_dir) {
   return ensure_dir(data_dir / "cache" / "youtube" / "audio");
 }

@@ -36,6 +36,13 @@ struct BuildSettings {
   // sound fetch may then reach although it never connects to loopback or
   // private addresses otherwise. 0 (no exception) in the program.
   std::uint16_t sound_fetch_test_port = 0;
+  // YouTube player: how long one yt-dlp run may take (a metadata dump or a
+  // search, and an audio download) before it is killed. Tests shorten them.
+  std::int64_t ytdlp_metadata_timeout_ms = 60000;
+  std::int64_t ytdlp_download_timeout_ms = 300000;
+  // Tests only: PEM certificates the thumbnail fetch trusts besides the
+  // system's, for their loopback HTTPS stand-in. Empty in the program.
+  std::string thumbnail_test_trust_anchors_pem;
 };
 
 BuildSettings& build_settings();

@@ -14,13 +14,14 @@
 #include "packages/package_sync.h"
 #include "packages/release_check.h"
 #include "packages/remote_config.h"
-#include "shell/cloud_settings.h"
 #include "platform/build_settings.h"
+#include "shell/cloud_settings.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/settings_status_route.h"
 #include "song_requests/song_request_routes.h"
-#include "store/store_state.h"
+#include "song_requests/youtube_routes.h"
 #include "store/desktop_error.h"
+#include "store/store_state.h"
 
 namespace velmo {
 namespace {
@@ -65,6 +66,7 @@ void start_desktop_background_services(platform::App& app) {
   add_settings_status_route(app);
   add_overlay_package_routes(app, release_check_defaults());
   install_song_request_service(app);
+  install_youtube_routes(app);
   // The local overlay server starts its own thread and returns.
   auto server_config = overlay_server_config();
   server_config.package_shell = local_overlay_package_shell_response;
