@@ -28,15 +28,12 @@ bool has_letter_or_digit(std::string_view text) {
   return false;
 }
 
-// Queued entries count as the same when their "seq" members are equal, or
-// when neither has one.
-bool same_seq(const nlohmann::json& a, const nlohmann::json& b) {
-  const auto sa = a.is_object() ? a.find("seq") : a.end();
-  const auto sb = b.is_object() ? b.find("seq") : b.end();
-  const bool has_a = a.is_object() && sa != a.end();
-  const bool has_b = b.is_object() && sb != b.end();
-  if (has_a != has_b) return false;
-  return !has_a || *sa == *sb;
+// An entry's "seq" member, or nullptr when it has none. Queued entries count
+// as the same when their "seq" members are equal, or when neither has one.
+const nlohmann::json* seq_of(const nlohmann::json& entry) {
+  if (!entry.is_object()) return nullptr;
+  const auto it = entry.find("seq");
+  return it == entry.end() ? nullptr : &*it;
 }
 
 }  // namespace
@@ -55,7 +52,12 @@ void add_song_request_ai_entry(SongRequestsState& songs, const nlohmann::json& e
   auto queue = songs.song_request_ai_queue.try_lock();
   if (!queue) return;
   auto& q = **queue;
-  if (std::any_of(q.begin(), q.end(), [&](const nlohmann::json& queued) { return same_seq(queued, entry); })) return;
+  const nlohmann::json* seq = seq_of(entry);
+  const auto same_seq = [&](const nlohmann::json& queued) {
+    const nlohmann::json* queued_seq = seq_of(queued);
+    return queued_seq && seq ? *queued_seq == *seq : queued_seq == seq;
+  };
+  if (std::any_of(q.begin(), q.end(), same_seq)) return;
   q.push_back(entry);
   while (q.size() > kSongRequestAiQueueLimit) q.pop_front();
 }

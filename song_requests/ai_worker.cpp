@@ -46,7 +46,7 @@ std::optional<SongRequestInput> accepted_request(const json& result, const std::
 }  // namespace
 
 void process_song_request_ai_batch(StoreState& store, SongRequestsState& songs) {
-  auto settings = song_request_settings(store);
+  auto settings = song_request_settings(store, songs);
   if (!settings) return;
   if (!song_request_setting_on(*settings, "enabled")) {
     empty_song_request_ai_queue(songs);
@@ -67,7 +67,7 @@ void process_song_request_ai_batch(StoreState& store, SongRequestsState& songs) 
   }
 }
 
-void run_song_request_ai_worker(platform::App& app, std::stop_token stop) {
+void run_song_request_ai_worker(platform::App& app, const std::stop_token& stop) {
   while (!stop.stop_requested()) {
     app.clock().sleep_for(kCyclePause);
     if (stop.stop_requested()) return;

@@ -18,7 +18,7 @@ void process_song_request_ai_batch(StoreState& store, SongRequestsState& songs);
 
 // The worker's loop: sleep 5 s on the application's clock, then one cycle,
 // until `stop` is requested (the program's worker never stops).
-void run_song_request_ai_worker(platform::App& app, std::stop_token stop);
+void run_song_request_ai_worker(platform::App& app, const std::stop_token& stop);
 
 // Starts the worker thread, not joined; "failed to spawn thread" when no
 // thread can be had.

@@ -70,16 +70,15 @@ DResult<void> apply_action(std::vector<SongRequestItem>& items, std::size_t at, 
 DResult<json> mutate_song_request_store(StoreState& store, SongRequestsState& songs, const json& body) {
   const std::string action = json_text_member(body, "action").value_or("");
   const std::string id = json_text_member(body, "id").value_or("");
-  auto changed = change_song_request_store(store, songs, [&](SongRequestStore& store) -> DResult<json> {
+  auto saved = change_song_request_store(store, songs, [&](SongRequestStore& store) -> DResult<void> {
     const auto found = std::find_if(store.items.begin(), store.items.end(),
                                     [&](const SongRequestItem& item) { return item.id == id; });
     if (found == store.items.end()) return fail("Request lagu tidak ditemukan.");
     const auto at = static_cast<std::size_t>(found - store.items.begin());
-    if (auto r = apply_action(store.items, at, action, body); !r) return fail(r.error());
-    return json();
+    return apply_action(store.items, at, action, body);
   });
-  if (!changed) return fail(changed.error());
-  return to_json(changed->saved);
+  if (!saved) return fail(saved.error());
+  return to_json(**saved);
 }
 
 }  // namespace velmo

@@ -2,6 +2,7 @@
 // The song-request playlist as it is stored: load, the one way to change it
 // (a load-change-save under the playlist lock), clear, and its JSON value.
 #include <functional>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -23,19 +24,17 @@ SongRequestStore new_song_request_store();
 // document cannot be read as a playlist. Store failures are answered.
 DResult<SongRequestStore> load_song_request_store(StoreState& store);
 
-// What a change answered, and the playlist as it was saved.
-struct ChangedSongRequestStore {
-  nlohmann::json answer;
-  SongRequestStore saved;
-};
-
 // Loads the playlist, lets `change` work on it and saves it (stamping
-// "updatedAt"), all under the playlist lock. A failing `change` saves
-// nothing and is answered. Before a stored document that could not be read
-// is replaced, it is copied to "state.unreadable" and a line is logged.
-DResult<ChangedSongRequestStore> change_song_request_store(
-    StoreState& store, SongRequestsState& songs,
-    const std::function<DResult<nlohmann::json>(SongRequestStore&)>& change);
+// "updatedAt"), all under the playlist lock; answers the playlist as it was
+// saved. A failing `change` saves nothing and is answered. Before a stored
+// document that could not be read is replaced, it is copied to
+// "state.unreadable" and a line is logged.
+//
+// The playlist last saved here is kept (`SongRequestsState::kept_playlist`)
+// and stands in for the stored one while the row holds the very bytes that
+// were saved; a row written by anyone else is read again.
+DResult<std::shared_ptr<const SongRequestStore>> change_song_request_store(
+    StoreState& store, SongRequestsState& songs, const std::function<DResult<void>(SongRequestStore&)>& change);
 
 // Replaces the playlist with a new empty store and answers it.
 DResult<nlohmann::json> clear_song_request_store(StoreState& store, SongRequestsState& songs);

@@ -1,6 +1,7 @@
 #include "song_requests/song_request_parser.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/clock.h"
 #include "song_requests/ai_queue.h"
@@ -43,10 +44,14 @@ void merge_request(SongRequestItem& item, const SongRequestInput& request, const
   item.updated_at = now;
 }
 
-}  // namespace
+// The playlist as the request was saved into it, and where the request's
+// entry is.
+struct AddedRequest {
+  std::shared_ptr<const SongRequestStore> saved;
+  std::size_t index = 0;
+};
 
-DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsState& songs,
-                                              const SongRequestInput& request) {
+DResult<AddedRequest> add_request(StoreState& store, SongRequestsState& songs, const SongRequestInput& request) {
   const std::string title = trim(request.title);
   if (title.empty()) return fail("Judul lagu wajib diisi.");
   const std::string artist = trim(request.artist);
@@ -54,13 +59,15 @@ DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsSta
   const std::string match_name = to_lower_unicode(trim(request.username));
   const std::int64_t now = now_ms();
 
-  auto changed = change_song_request_store(store, songs, [&](SongRequestStore& playlist) -> DResult<nlohmann::json> {
+  std::size_t index = 0;
+  auto saved = change_song_request_store(store, songs, [&](SongRequestStore& playlist) -> DResult<void> {
     const auto open_match = std::find_if(
         playlist.items.begin(), playlist.items.end(),
         [&](const SongRequestItem& item) { return is_open_status(item.status) && item.normalized_title == key; });
     if (open_match != playlist.items.end()) {
       merge_request(*open_match, request, match_name, now);
-      return to_json(*open_match);
+      index = static_cast<std::size_t>(open_match - playlist.items.begin());
+      return {};
     }
     if (is_open_status(request.status)) {
       const std::uint64_t limit = song_request_playlist_limit(store);
@@ -83,15 +90,25 @@ DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsSta
     item.created_at = now;
     item.updated_at = now;
     playlist.items.push_back(std::move(item));
-    return to_json(playlist.items.back());
+    index = playlist.items.size() - 1;
+    return {};
   });
-  if (!changed) return fail(changed.error());
-  return std::move(changed->answer);
+  if (!saved) return fail(saved.error());
+  return AddedRequest{std::move(*saved), index};
+}
+
+}  // namespace
+
+DResult<nlohmann::json> add_song_request_item(StoreState& store, SongRequestsState& songs,
+                                              const SongRequestInput& request) {
+  auto added = add_request(store, songs, request);
+  if (!added) return fail(added.error());
+  return to_json(added->saved->items.at(added->index));
 }
 
 DResult<bool> process_song_request_comment(StoreState& store, SongRequestsState& songs, const nlohmann::json& entry) {
   if (json_text_member(entry, "eventType") != "message" || entry.contains("testTarget")) return false;
-  auto settings = song_request_settings(store);
+  auto settings = song_request_settings(store, songs);
   if (!settings) return fail(settings.error());
   if (!song_request_setting_on(*settings, "enabled")) return false;
 
@@ -107,7 +124,7 @@ DResult<bool> process_song_request_comment(StoreState& store, SongRequestsState&
                              "waiting",
                              std::nullopt,
                              message};
-    if (auto added = add_song_request_item(store, songs, request); !added) return fail(added.error());
+    if (auto added = add_request(store, songs, request); !added) return fail(added.error());
     return true;
   }
   if (!song_request_setting_on(*settings, "smartAiEnabled") || song_request_ai_key(*settings).empty() ||

@@ -20,6 +20,8 @@ struct SongRequestRequester {
   std::string display_name;
   std::string profile_image_url;
   std::int64_t requested_at = 0;
+
+  bool operator==(const SongRequestRequester&) const = default;
 };
 
 struct SongRequestItem {
@@ -35,6 +37,8 @@ struct SongRequestItem {
   std::string original_comment;
   std::int64_t created_at = 0;
   std::int64_t updated_at = 0;
+
+  bool operator==(const SongRequestItem&) const = default;
 };
 
 struct SongRequestStore {

@@ -83,7 +83,7 @@ RouteReply get_settings(platform::App& app, const LocalHttpRequest&) {
   auto* store = route_state<StoreState>(app);
   auto* songs = route_state<SongRequestsState>(app);
   if (!store || !songs) return route_not_ready();
-  auto settings = song_request_settings(*store);
+  auto settings = song_request_settings(*store, *songs);
   if (!settings) return route_failed(settings.error());
   return route_ok(public_song_request_settings(*store, *settings));
 }

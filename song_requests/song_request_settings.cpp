@@ -85,12 +85,13 @@ DResult<void> store_settings(StoreState& state, const json& settings) {
 
 }  // namespace
 
-DResult<json> song_request_settings(StoreState& state) {
+DResult<json> song_request_settings(StoreState& state, SongRequestsState& songs) {
   json settings = default_settings();
-  auto stored = kv_get(state, kSongRequestNamespace, kSongRequestSettingsKey);
-  if (!stored) return fail(stored.error());
-  if (*stored && (*stored)->is_object()) {
-    for (auto& [key, value] : (*stored)->items()) settings[key] = value;
+  std::lock_guard lock(songs.kept_settings_lock);
+  auto& kept = songs.kept_settings;
+  if (auto r = kv_get_kept(state, kSongRequestNamespace, kSongRequestSettingsKey, kept); !r) return fail(r.error());
+  if (kept && kept->value.is_object()) {
+    for (const auto& [key, value] : kept->value.items()) settings[key] = value;
   }
   return settings;
 }
@@ -146,7 +147,7 @@ json public_song_request_settings(StoreState& state, const json& settings) {
 
 DResult<json> update_song_request_settings(StoreState& state, SongRequestsState& songs, const json& input) {
   std::lock_guard lock(songs.settings_lock);
-  auto settings = song_request_settings(state);
+  auto settings = song_request_settings(state, songs);
   if (!settings) return settings;
   apply_update(*settings, input);
   if (const auto it = input.find("testConnection");
@@ -161,7 +162,7 @@ DResult<json> update_song_request_settings(StoreState& state, SongRequestsState&
 
 DResult<json> delete_song_request_ai_key(StoreState& state, SongRequestsState& songs) {
   std::lock_guard lock(songs.settings_lock);
-  auto settings = song_request_settings(state);
+  auto settings = song_request_settings(state, songs);
   if (!settings) return settings;
   (*settings)["groqApiKey"] = "";
   (*settings)["smartAiEnabled"] = false;

@@ -20,8 +20,9 @@ inline constexpr const char* kPlaylistLimitPreference = "song-request-playlist.m
 inline constexpr std::uint64_t kDefaultPlaylistLimit = 5;
 
 // The defaults with every stored member put over them (wrong types included,
-// unchanged); the defaults when nothing or no object is stored.
-DResult<nlohmann::json> song_request_settings(StoreState& store);
+// unchanged); the defaults when nothing or no object is stored. The stored
+// document is opened again only when its row has changed.
+DResult<nlohmann::json> song_request_settings(StoreState& store, SongRequestsState& songs);
 
 // The effective "prefixes": texts trimmed, empty ones skipped, lower-cased, at
 // most 8; "request", "req" when none remain. Never empty.

@@ -19,9 +19,9 @@ json remove_action(const std::string& id) { return json{{"action", "remove"}, {"
 
 }  // namespace
 
-DResult<json> test_song_request_parser(std::shared_ptr<StoreState> store, std::shared_ptr<SongRequestsState> songs,
-                                       Clock& clock) {
-  auto settings = song_request_settings(*store);
+DResult<json> test_song_request_parser(const std::shared_ptr<StoreState>& store,
+                                       const std::shared_ptr<SongRequestsState>& songs, Clock& clock) {
+  auto settings = song_request_settings(*store, *songs);
   if (!settings) return fail(settings.error());
   if (!song_request_setting_on(*settings, "enabled"))
     return fail("Aktifkan Playlist Request sebelum memakai Test Trigger.");

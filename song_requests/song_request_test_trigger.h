@@ -19,7 +19,7 @@ inline constexpr std::chrono::milliseconds kSongRequestTestLifetime{8000};
 // mengenali contoh komentar request.", "Item Test Trigger tidak ditemukan."
 // or a failure of the parser or the store. The removal thread sleeps on
 // `clock`, which must outlive it.
-DResult<nlohmann::json> test_song_request_parser(std::shared_ptr<StoreState> store,
-                                                 std::shared_ptr<SongRequestsState> songs, Clock& clock);
+DResult<nlohmann::json> test_song_request_parser(const std::shared_ptr<StoreState>& store,
+                                                 const std::shared_ptr<SongRequestsState>& songs, Clock& clock);
 
 }  // namespace velmo

@@ -1,21 +1,38 @@
 #pragma once
 // The song requests' state record: the YouTube queue and player, the
 // comments waiting for the song-request classifier, each behind its own lock,
-// and the locks that keep concurrent changes of the stored song-request
-// documents from overwriting each other.
+// the locks that keep concurrent changes of the stored song-request
+// documents from overwriting each other, and those documents as last read.
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "song_requests/song_request_records.h"
 #include "song_requests/youtube_native_state.h"
 #include "store/guarded.h"
+#include "store/kv_store.h"
 
 namespace velmo {
 
 // Answered when the lock was left broken.
 inline constexpr const char* kYouTubeLockFailed = "YouTube state lock failed.";
+
+// The playlist as it was last stored or read: the row's sealed bytes, the
+// playlist they hold, and the stored text of each of its items (once it was
+// stored from here). A chat request changes one item of a playlist that may
+// hold thousands of requesters; with this, the rest is neither opened nor
+// written out again.
+struct KeptSongRequestStore {
+  std::vector<std::uint8_t> sealed;
+  std::shared_ptr<const SongRequestStore> store;
+  std::vector<std::string> item_texts;  // empty, or one per item of `store`
+};
 
 struct SongRequestsState {
   Guarded<YouTubeNativeState> youtube;
@@ -25,8 +42,12 @@ struct SongRequestsState {
   // parser add, a playlist action and a delayed test removal never start from
   // the same stored document and drop each other's change.
   std::mutex playlist_lock;
+  std::optional<KeptSongRequestStore> kept_playlist;  // under playlist_lock
   // Held across every read-change-store of the settings document.
   std::mutex settings_lock;
+  // The settings document as last read: it is read for every chat entry.
+  std::mutex kept_settings_lock;
+  std::optional<KeptDocument> kept_settings;  // under kept_settings_lock
 
   explicit SongRequestsState(YouTubeNativeState initial) : youtube(std::move(initial)) {}
 };

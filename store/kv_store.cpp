@@ -6,18 +6,25 @@ namespace velmo {
 
 namespace {
 
-// Seals `value` and runs one insert statement for it (parameters: namespace,
-// key, payload, time); answers whether a row was written.
+// Run for every chat entry and every playlist change, so kept prepared.
+constexpr const char* kSelectPayload = "SELECT payload FROM kv WHERE namespace = ?1 AND key = ?2";
+constexpr const char* kUpsertPayload =
+    "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(namespace, key) DO UPDATE SET payload = excluded.payload, updated_at = excluded.updated_at";
+constexpr const char* kInsertPayloadIfAbsent =
+    "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(namespace, key) DO NOTHING";
+
+// Runs one insert statement for sealed bytes (parameters: namespace, key,
+// payload, time); answers whether a row was written.
 DResult<bool> write_sealed(StoreState& store, const std::string& ns, const std::string& key,
-                           const nlohmann::json& value, const char* sql) {
-  auto sealed = encrypt_json(store.cipher, value);
-  if (!sealed) return fail(sealed.error());
+                           std::span<const std::uint8_t> sealed, const char* sql) {
   auto db = store.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
-  auto st = Statement::prepare((*db)->get(), sql);
+  auto st = cached_statement(**db, sql);
   if (!st) return fail(st.error());
-  st->bind(1, ns).bind(2, key).bind(3, std::span<const std::uint8_t>(*sealed)).bind(4, now_ms());
-  if (auto r = st->run(); !r) return fail(r.error());
+  (*st)->bind(1, ns).bind(2, key).bind(3, sealed).bind(4, now_ms());
+  if (auto r = (*st)->run(); !r) return fail(r.error());
   return sqlite3_changes((*db)->get()) > 0;
 }
 
@@ -32,14 +39,19 @@ DResult<std::optional<nlohmann::json>> kv_get(StoreState& store, const std::stri
   return std::optional<nlohmann::json>(std::move(*value));
 }
 
-DResult<void> kv_set(StoreState& store, const std::string& ns, const std::string& key,
-                     const nlohmann::json& value) {
-  auto written = write_sealed(store, ns, key, value,
-                              "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
-                              "ON CONFLICT(namespace, key) DO UPDATE SET payload = excluded.payload, "
-                              "updated_at = excluded.updated_at");
-  if (!written) return fail(written.error());
+DResult<void> kv_set(StoreState& store, const std::string& ns, const std::string& key, const nlohmann::json& value) {
+  auto text = stored_json_text(value);
+  if (!text) return fail(text.error());
+  if (auto written = kv_set_text(store, ns, key, *text); !written) return fail(written.error());
   return {};
+}
+
+DResult<std::vector<std::uint8_t>> kv_set_text(StoreState& store, const std::string& ns, const std::string& key,
+                                               std::string_view text) {
+  auto sealed = encrypt_json_text(store.cipher, text);
+  if (!sealed) return fail(sealed.error());
+  if (auto written = write_sealed(store, ns, key, *sealed, kUpsertPayload); !written) return fail(written.error());
+  return std::move(*sealed);
 }
 
 DResult<void> kv_delete(StoreState& store, const std::string& ns, const std::string& key) {
@@ -74,20 +86,36 @@ DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(StoreState& stor
                                                                 const std::string& key) {
   auto db = store.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
-  auto st = Statement::prepare((*db)->get(), "SELECT payload FROM kv WHERE namespace = ?1 AND key = ?2");
+  auto st = cached_statement(**db, kSelectPayload);
   if (!st) return fail(st.error());
-  st->bind(1, ns).bind(2, key);
-  auto row = st->step();
+  (*st)->bind(1, ns).bind(2, key);
+  auto row = (*st)->step();
   if (!row) return fail(row.error());
   if (!*row) return std::optional<std::vector<std::uint8_t>>();
-  return std::optional<std::vector<std::uint8_t>>(st->column_blob(0));
+  return std::optional<std::vector<std::uint8_t>>((*st)->column_blob(0));
+}
+
+DResult<void> kv_get_kept(StoreState& store, const std::string& ns, const std::string& key,
+                          std::optional<KeptDocument>& kept) {
+  auto sealed = kv_get_sealed(store, ns, key);
+  if (!sealed || !*sealed) {
+    kept.reset();
+    if (!sealed) return fail(sealed.error());
+    return {};
+  }
+  if (kept && kept->sealed == **sealed) return {};
+  kept.reset();
+  auto value = decrypt_json(store.cipher, **sealed);
+  if (!value) return fail(value.error());
+  kept = KeptDocument{std::move(**sealed), std::move(*value)};
+  return {};
 }
 
 DResult<bool> kv_insert_if_absent(StoreState& store, const std::string& ns, const std::string& key,
                                   const nlohmann::json& value) {
-  return write_sealed(store, ns, key, value,
-                      "INSERT INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, ?4) "
-                      "ON CONFLICT(namespace, key) DO NOTHING");
+  auto sealed = encrypt_json(store.cipher, value);
+  if (!sealed) return fail(sealed.error());
+  return write_sealed(store, ns, key, *sealed, kInsertPayloadIfAbsent);
 }
 
 DResult<bool> kv_replace_if_unchanged(StoreState& state, const std::string& ns, const std::string& key,
@@ -105,8 +133,8 @@ DResult<bool> kv_replace_if_unchanged(StoreState& state, const std::string& ns, 
   auto current = decrypt_json(state.cipher, read->column_blob(0));
   if (!current) return fail(current.error());
   if (*current != seen) return false;
-  auto write = Statement::prepare((*db)->get(),
-                                  "UPDATE kv SET payload = ?3, updated_at = ?4 WHERE namespace = ?1 AND key = ?2");
+  auto write =
+      Statement::prepare((*db)->get(), "UPDATE kv SET payload = ?3, updated_at = ?4 WHERE namespace = ?1 AND key = ?2");
   if (!write) return fail(write.error());
   write->bind(1, ns).bind(2, key).bind(3, std::span<const std::uint8_t>(*sealed)).bind(4, now_ms());
   if (auto r = write->run(); !r) return fail(r.error());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace velmo {
 
 DResult<std::optional<nlohmann::json>> kv_get(StoreState& store, const std::string& ns, const std::string& key);
 DResult<void> kv_set(StoreState& store, const std::string& ns, const std::string& key, const nlohmann::json& value);
+// Stores a text that is already in stored form (`stored_json_text`) as it
+// stands; answers the sealed bytes the row now holds.
+DResult<std::vector<std::uint8_t>> kv_set_text(StoreState& store, const std::string& ns, const std::string& key,
+                                               std::string_view text);
 DResult<void> kv_delete(StoreState& store, const std::string& ns, const std::string& key);
 DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(StoreState& store,
                                                                                const std::string& ns);
@@ -23,6 +28,19 @@ DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(S
 // caller tell a row it cannot open apart from a lock or database failure.
 DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(StoreState& store, const std::string& ns,
                                                                 const std::string& key);
+// A document as it was last read from its row, with the row's sealed bytes.
+struct KeptDocument {
+  std::vector<std::uint8_t> sealed;
+  nlohmann::json value;
+};
+
+// Brings `kept` up to date with its row: when the row holds the very bytes
+// that were kept, the kept value stands without being opened again;
+// otherwise the row is opened and kept. Afterwards `kept` is empty when
+// there is no row, and on a failure.
+DResult<void> kv_get_kept(StoreState& store, const std::string& ns, const std::string& key,
+                          std::optional<KeptDocument>& kept);
+
 // Stores the value only when the pair has no row yet; true when it did. An
 // existing row, whatever it holds, is left as it is.
 DResult<bool> kv_insert_if_absent(StoreState& store, const std::string& ns, const std::string& key,

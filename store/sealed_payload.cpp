@@ -22,16 +22,23 @@ std::string dump_json(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-DResult<std::vector<std::uint8_t>> encrypt_json(const Cipher& cipher, const nlohmann::json& value) {
-  std::vector<std::uint8_t> out(kNonceLen);
-  if (RAND_bytes(out.data(), static_cast<int>(kNonceLen)) != 1) return fail(DesktopError::crypto());
-
-  std::string text;
+DResult<std::string> stored_json_text(const nlohmann::json& value) {
   try {
-    text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
   } catch (const nlohmann::json::exception& e) {
     return fail(DesktopError::json(e.what()));
   }
+}
+
+DResult<std::vector<std::uint8_t>> encrypt_json(const Cipher& cipher, const nlohmann::json& value) {
+  auto text = stored_json_text(value);
+  if (!text) return fail(text.error());
+  return encrypt_json_text(cipher, *text);
+}
+
+DResult<std::vector<std::uint8_t>> encrypt_json_text(const Cipher& cipher, std::string_view text) {
+  std::vector<std::uint8_t> out(kNonceLen);
+  if (RAND_bytes(out.data(), static_cast<int>(kNonceLen)) != 1) return fail(DesktopError::crypto());
 
   // OpenSSL takes lengths as int; a text past that cannot be sealed in one go.
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return fail(DesktopError::crypto());

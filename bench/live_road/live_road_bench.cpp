@@ -1,15 +1,16 @@
 // Drives the live road with a mix of decoded live events (comments, gifts in
 // streaks, likes, viewer joins) into numbered, emitted and stored feed
-// entries (each chat entry also offered to song requests), and measures bare
-// SQLite inserts of the very rows it stored, with the same journal and
-// synchronous settings, in the same run.
+// entries (each chat entry also offered to song requests, except in the
+// "no-song-requests" mode), and measures bare SQLite inserts of the very rows
+// it stored, with the same journal and synchronous settings, in the same run.
 //
 //   bench_live_road [--benchmark_filter=...]
 //
-// Prints entries/s for the road and rows/s for the bare inserts, and the ratio
-// road / bare for each synchronous setting.
+// Prints entries/s for the road and rows/s for the bare inserts, and at the
+// end the ratio road / bare for each mode.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,12 +32,18 @@ namespace {
 struct Mode {
   const char* name;
   const char* pragma;
-  int events;  // events driven through the road
+  int events;          // events driven through the road
+  bool song_requests;  // every chat entry offered to song requests
 };
 const Mode kModes[] = {
-    {"FULL", "PRAGMA synchronous = FULL", 1500},
-    {"NORMAL", "PRAGMA synchronous = NORMAL", 30000},
+    {"FULL", "PRAGMA synchronous = FULL", 1500, true},
+    {"NORMAL", "PRAGMA synchronous = NORMAL", 30000, true},
+    {"NORMAL/no-song-requests", "PRAGMA synchronous = NORMAL", 30000, false},
 };
+
+double per_second(double count, std::chrono::steady_clock::duration elapsed) {
+  return count / std::chrono::duration<double>(elapsed).count();
+}
 
 struct StoredRow {
   std::string session, type, username, gift_id, gift_name;
@@ -124,10 +131,12 @@ void BM_Road(benchmark::State& st, Mode mode) {
   set_pragma((*state->store.db.lock(kDbLockFailed))->get(), mode.pragma);
   // Every chat entry is offered to song requests, switched on with the AI
   // classifier (whose worker does not run here).
-  install_song_request_service(app);
-  if (!update_song_request_settings(state->store, state->song_requests,
-                                    {{"enabled", true}, {"smartAiEnabled", true}, {"groqApiKey", "gsk"}}))
-    std::abort();
+  if (mode.song_requests) {
+    install_song_request_service(app);
+    if (!update_song_request_settings(state->store, state->song_requests,
+                                      {{"enabled", true}, {"smartAiEnabled", true}, {"groqApiKey", "gsk"}}))
+      std::abort();
+  }
   const auto start = begin_tiktok_connect(app, "benchmark");
   const auto gen = *start->generation;
   handle_live_road_event(app, road::Connected{"7000000000000000001"}, gen, std::nullopt);
@@ -137,16 +146,19 @@ void BM_Road(benchmark::State& st, Mode mode) {
   // the handling.
   harbex_live::GiftStreakTracker streaks;
   std::size_t i = 0;
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : st) {
     auto& event = events[i++];
     std::optional<std::int32_t> increment;
     if (auto* gift = event.get_if<TikTokLiveEvent::Gift>()) increment = streaks.process(gift->message).delta;
     handle_tiktok_event(app, std::move(event), gen, increment);
   }
+  const auto elapsed = std::chrono::steady_clock::now() - started;
   auto live = state->live.tiktok.try_lock();
   const double entries = static_cast<double>((*live)->message_seq);
   st.counters["entries"] = entries;
   st.counters["entries_per_s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);
+  g_road_rate[mode.name] = per_second(entries, elapsed);
   st.counters["joins"] = static_cast<double>((*live)->join_seq);
 
   auto db = state->store.db.lock(kDbLockFailed);
@@ -176,6 +188,7 @@ void BM_BareInsert(benchmark::State& st, Mode mode) {
       "received_at, payload) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
   if (sqlite3_prepare_v2(db->get(), sql, -1, &insert, nullptr) != SQLITE_OK) std::abort();
   std::size_t i = 0;
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : st) {
     const auto& r = rows[i++ % rows.size()];
     sqlite3_bind_text(insert, 1, r.session.data(), static_cast<int>(r.session.size()), SQLITE_STATIC);
@@ -191,6 +204,7 @@ void BM_BareInsert(benchmark::State& st, Mode mode) {
     if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
     sqlite3_reset(insert);
   }
+  g_bare_rate[mode.name] = per_second(static_cast<double>(st.iterations()), std::chrono::steady_clock::now() - started);
   sqlite3_finalize(insert);
   st.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
 }
@@ -215,5 +229,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (const auto& mode : kModes) {
+    const auto road = g_road_rate.find(mode.name);
+    const auto bare = g_bare_rate.find(mode.name);
+    if (road != g_road_rate.end() && bare != g_bare_rate.end() && bare->second > 0)
+      std::printf("%-24s road %8.0f entries/s  bare %8.0f rows/s  road / bare %.2f\n", mode.name, road->second,
+                  bare->second, road->second / bare->second);
+  }
   return 0;
 }

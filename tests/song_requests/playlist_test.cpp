@@ -256,6 +256,98 @@ TEST_F(Playlist, TextsAreCutOnCharacterBoundaries) {
   EXPECT_FALSE(request("   ", "ana"));
 }
 
+TEST_F(Playlist, ChangesFollowTheStoredRow) {
+  ASSERT_TRUE(request("Lagu A", "ana"));
+
+  // Another process (its own state over the same database) adds a request.
+  SongRequestsState other{YouTubeNativeState{}};
+  ASSERT_TRUE(add_song_request_item(
+      *store, other,
+      SongRequestInput{"Lagu A", "", "budi", "budi", "", "prefix", "waiting", std::nullopt, "req Lagu A"}));
+  ASSERT_TRUE(request("Lagu B", "citra"));
+  auto doc = stored();
+  ASSERT_EQ(doc["items"].size(), 2u);
+  EXPECT_EQ(doc["items"][0]["requestCount"], 2);
+  EXPECT_EQ(doc["seq"], 2);
+
+  // A document put in place by another path (a restore) is what the next change starts from.
+  store_items({{"x", "waiting"}}, 9);
+  ASSERT_TRUE(request("Lagu C", "ana"));
+  EXPECT_EQ(ids_and_statuses().size(), 2u);
+  EXPECT_EQ(ids_and_statuses()[0], "x:waiting");
+  EXPECT_EQ(stored()["seq"], 10);
+
+  // And so is a row deleted behind our back.
+  ASSERT_TRUE(kv_delete(*store, "song_requests", "state"));
+  ASSERT_TRUE(request("Lagu D", "ana"));
+  EXPECT_EQ(stored()["items"].size(), 1u);
+  EXPECT_EQ(stored()["seq"], 1);
+}
+
+TEST_F(Playlist, TheWholePlaylistIsStored) {
+  ASSERT_TRUE(set_preference(*store, "app-rules", "song-request-playlist.maxList", 20));
+  const auto stored_matches_a_fresh_load = [&] {
+    auto fresh = load_song_request_store(*store);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(to_json(*fresh), stored());
+    EXPECT_EQ(to_json(*songs.kept_playlist->store), stored());
+  };
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(request("Lagu " + std::to_string(i % 4), "viewer" + std::to_string(i), "waiting",
+                        "https://img/" + std::to_string(i)));
+    stored_matches_a_fresh_load();
+  }
+  ASSERT_TRUE(add_song_request_item(
+      *store, songs,
+      SongRequestInput{"Bintang", "Ariel", "ana", "Ana", "", "ai", "candidate", 0.875, "bintang ariel"}));
+  stored_matches_a_fresh_load();
+  // Actions that move and remove entries, so that the items shift places.
+  const auto ids = [&] {
+    std::vector<std::string> out;
+    const json doc = stored();
+    for (const auto& i : doc["items"]) out.push_back(i["id"]);
+    return out;
+  };
+  ASSERT_TRUE(act("remove", ids()[0]));
+  stored_matches_a_fresh_load();
+  ASSERT_TRUE(act("moveUp", ids()[2]));
+  stored_matches_a_fresh_load();
+  ASSERT_TRUE(act("confirm", ids()[3], json{{"title", "Bintang Kecil"}}));
+  stored_matches_a_fresh_load();
+  ASSERT_TRUE(request("Lagu 1", "viewer1", "waiting", "https://img/new"));
+  stored_matches_a_fresh_load();
+
+  const json doc = stored();
+  ASSERT_EQ(doc["items"].size(), 4u);
+  EXPECT_EQ(doc["items"][3]["confidence"], 0.875);
+  EXPECT_EQ(doc["items"][3]["title"], "Bintang Kecil");
+
+  // Stored afresh from a new state (nothing kept), the document is the same.
+  SongRequestsState fresh{YouTubeNativeState{}};
+  ASSERT_TRUE(change_song_request_store(*store, fresh, [](SongRequestStore&) -> DResult<void> { return {}; }));
+  json again = stored();
+  again["updatedAt"] = doc["updatedAt"];
+  EXPECT_EQ(again, doc);
+}
+
+TEST_F(Playlist, AFailedSaveLeavesTheStoredPlaylistWhole) {
+  ASSERT_TRUE(request("Lagu A", "ana"));
+  ASSERT_TRUE(request("Lagu B", "ana"));
+  const json before = stored();
+
+  // A name that is not UTF-8 cannot be stored: the change fails, the stored
+  // playlist stays, and the next change starts from it.
+  auto refused = request("Lagu B", std::string("bad\xff"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, DesktopError::Kind::Json);
+  EXPECT_EQ(stored(), before);
+  ASSERT_TRUE(request("Lagu C", "budi"));
+  const json after = stored();
+  ASSERT_EQ(after["items"].size(), 3u);
+  EXPECT_EQ(after["items"][0], before["items"][0]);
+  EXPECT_EQ(after["items"][1], before["items"][1]);
+}
+
 TEST_F(Playlist, ConcurrentWritersLoseNothing) {
   store_items({{"a", "waiting"}});
   ASSERT_TRUE(set_preference(*store, "app-rules", "song-request-playlist.maxList", 1000));

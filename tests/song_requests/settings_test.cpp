@@ -30,7 +30,7 @@ class Settings : public ::testing::Test {
 };
 
 TEST_F(Settings, NothingStoredShowsTheDefaults) {
-  const auto view = public_song_request_settings(*store, song_request_settings(*store).value());
+  const auto view = public_song_request_settings(*store, song_request_settings(*store, songs).value());
   EXPECT_EQ(view, (json{{"enabled", false},
                         {"prefixes", {"request", "req"}},
                         {"smartAiEnabled", false},
@@ -80,7 +80,8 @@ TEST_F(Settings, UpdatesAreCleanedMemberByMember) {
     EXPECT_EQ(stored()[c.member], c.stored);
   }
   update(json{{"prefixes", {"  Minta ", "LAGU"}}});
-  EXPECT_EQ(song_request_prefixes(song_request_settings(*store).value()), (std::vector<std::string>{"minta", "lagu"}));
+  EXPECT_EQ(song_request_prefixes(song_request_settings(*store, songs).value()),
+            (std::vector<std::string>{"minta", "lagu"}));
 }
 
 TEST_F(Settings, ThePublicViewMasksTheKeyAndRepairsWrongTypes) {
@@ -91,7 +92,7 @@ TEST_F(Settings, ThePublicViewMasksTheKeyAndRepairsWrongTypes) {
                           {"overlayTitle", ""},
                           {"enabled", 1},
                           {"custom", "kept"}}));
-  const auto view = public_song_request_settings(*store, song_request_settings(*store).value());
+  const auto view = public_song_request_settings(*store, song_request_settings(*store, songs).value());
   EXPECT_EQ(view["maskedApiKey"], "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u20221234");
   EXPECT_EQ(view["hasApiKey"], true);
   EXPECT_EQ(view["theme"], "karaoke-queue");
@@ -103,7 +104,7 @@ TEST_F(Settings, ThePublicViewMasksTheKeyAndRepairsWrongTypes) {
   update(json::object());  // rewrites the effective document, keeping unknown members
   EXPECT_EQ(stored()["custom"], "kept");
   ASSERT_TRUE(kv_set(*store, "song_requests", "settings", json{{"groqApiKey", "abc"}}));
-  EXPECT_EQ(public_song_request_settings(*store, song_request_settings(*store).value())["maskedApiKey"],
+  EXPECT_EQ(public_song_request_settings(*store, song_request_settings(*store, songs).value())["maskedApiKey"],
             "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022abc");
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,77 @@ TEST_F(KvStoreTest, InsertIfAbsentNeverReplacesARow) {
   EXPECT_FALSE(kv_get_sealed(*state, "ns", "none")->has_value());
 }
 
+TEST_F(KvStoreTest, AStoredTextIsSealedAsItStands) {
+  // Member order and spacing are the caller's: nothing is parsed or rewritten.
+  const std::string text = R"({"z":1, "a":[2,3]})";
+  auto sealed = kv_set_text(*state, "ns", "doc", text);
+  ASSERT_TRUE(sealed);
+  EXPECT_EQ(*sealed, raw_payload("ns", "doc"));
+  EXPECT_EQ(open_with_openssl(state->cipher, *sealed), text);
+  EXPECT_EQ(**kv_get(*state, "ns", "doc"), (json{{"a", {2, 3}}, {"z", 1}}));
+
+  // The stored form of a value is what kv_set stores; text that is not UTF-8 fails.
+  const json value{{"b", "\u00fc"}, {"a", json::array({1, 2.5, nullptr})}};
+  EXPECT_EQ(stored_json_text(value), value.dump());
+  auto bad = stored_json_text(json(std::string("\xff")));
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().kind, DesktopError::Kind::Json);
+}
+
+TEST_F(KvStoreTest, AKeptDocumentFollowsItsRow) {
+  std::optional<KeptDocument> kept;
+  ASSERT_TRUE(kv_get_kept(*state, "ns", "doc", kept));
+  EXPECT_FALSE(kept.has_value());
+
+  ASSERT_TRUE(kv_set(*state, "ns", "doc", json{{"v", 1}}));
+  ASSERT_TRUE(kv_get_kept(*state, "ns", "doc", kept));
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->value, (json{{"v", 1}}));
+  EXPECT_EQ(kept->sealed, raw_payload("ns", "doc"));
+
+  // While the row holds the same bytes the kept value stands unopened (marked
+  // here to tell it from a fresh read).
+  kept->value["kept"] = true;
+  ASSERT_TRUE(kv_get_kept(*state, "ns", "doc", kept));
+  EXPECT_EQ(kept->value, (json{{"v", 1}, {"kept", true}}));
+
+  // Any new write is seen, even of the same value (a fresh nonce).
+  struct Step {
+    const char* what;
+    std::function<void()> write;
+    std::optional<json> value;
+  };
+  const Step steps[] = {
+      {"same value again",
+       [&] {
+         ASSERT_TRUE(kv_set(*state, "ns", "doc", json{{"v", 1}}));
+       },
+       json{{"v", 1}}},
+      {"another value",
+       [&] {
+         ASSERT_TRUE(kv_set(*state, "ns", "doc", json{{"v", 2}}));
+       },
+       json{{"v", 2}}},
+      {"a stored text", [&] { ASSERT_TRUE(kv_set_text(*state, "ns", "doc", "[3]")); }, json::array({3})},
+      {"deleted", [&] { ASSERT_TRUE(kv_delete(*state, "ns", "doc")); }, std::nullopt},
+      {"written again", [&] { ASSERT_TRUE(kv_set(*state, "ns", "doc", 4)); }, json(4)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.write();
+    ASSERT_TRUE(kv_get_kept(*state, "ns", "doc", kept));
+    ASSERT_EQ(kept.has_value(), step.value.has_value());
+    if (kept) EXPECT_EQ(kept->value, *step.value);
+  }
+
+  // A row that cannot be opened fails and leaves nothing kept.
+  put_raw("ns", "doc", *encrypt_json(other_cipher(), 5));
+  auto failed = kv_get_kept(*state, "ns", "doc", kept);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().kind, DesktopError::Kind::Crypto);
+  EXPECT_FALSE(kept.has_value());
+}
+
 TEST_F(KvStoreTest, FailuresOfTheLockAndOfTheDatabase) {
   ASSERT_TRUE(kv_set(*state, "ns", "k", 1));
   {
@@ -252,6 +325,9 @@ TEST_F(KvStoreTest, FailuresOfTheLockAndOfTheDatabase) {
   EXPECT_EQ(kv_list_namespace(*state, "ns").error().display(), text);
   EXPECT_EQ(kv_get_sealed(*state, "ns", "k").error().display(), text);
   EXPECT_EQ(kv_insert_if_absent(*state, "ns", "k", 1).error().display(), text);
+  EXPECT_EQ(kv_set_text(*state, "ns", "k", "1").error().display(), text);
+  std::optional<KeptDocument> kept;
+  EXPECT_EQ(kv_get_kept(*state, "ns", "k", kept).error().display(), text);
 }
 
 TEST(NowMs, CountsFromTheEpochAndIsZeroBeforeIt) {
