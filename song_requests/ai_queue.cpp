@@ -36,6 +36,17 @@ const nlohmann::json* seq_of(const nlohmann::json& entry) {
   return it == entry.end() ? nullptr : &*it;
 }
 
+// Removes the oldest entry and answers it.
+nlohmann::json take_oldest(SongRequestAiQueue& q) {
+  nlohmann::json oldest = std::move(q.entries.front());
+  q.entries.pop_front();
+  if (const nlohmann::json* seq = seq_of(oldest))
+    q.seqs.erase(q.seqs.find(*seq));
+  else
+    --q.without_seq;
+  return oldest;
+}
+
 }  // namespace
 
 bool song_request_ai_candidate_allowed(std::string_view text) {
@@ -53,17 +64,17 @@ void add_song_request_ai_entry(SongRequestsState& songs, const nlohmann::json& e
   if (!queue) return;
   auto& q = **queue;
   const nlohmann::json* seq = seq_of(entry);
-  const auto same_seq = [&](const nlohmann::json& queued) {
-    const nlohmann::json* queued_seq = seq_of(queued);
-    return queued_seq && seq ? *queued_seq == *seq : queued_seq == seq;
-  };
-  if (std::any_of(q.begin(), q.end(), same_seq)) return;
-  q.push_back(entry);
-  while (q.size() > kSongRequestAiQueueLimit) q.pop_front();
+  if (seq ? q.seqs.contains(*seq) : q.without_seq > 0) return;
+  q.entries.push_back(entry);
+  if (seq)
+    q.seqs.insert(*seq);
+  else
+    ++q.without_seq;
+  while (q.size() > kSongRequestAiQueueLimit) (void)take_oldest(q);
 }
 
 void empty_song_request_ai_queue(SongRequestsState& songs) {
-  if (auto queue = songs.song_request_ai_queue.try_lock()) (*queue)->clear();
+  if (auto queue = songs.song_request_ai_queue.try_lock()) **queue = SongRequestAiQueue{};
 }
 
 std::vector<nlohmann::json> take_song_request_ai_batch(SongRequestsState& songs, std::size_t limit) {
@@ -72,8 +83,8 @@ std::vector<nlohmann::json> take_song_request_ai_batch(SongRequestsState& songs,
   if (!queue) return batch;
   auto& q = **queue;
   const std::size_t n = std::min(limit, q.size());
-  batch.assign(std::make_move_iterator(q.begin()), std::make_move_iterator(q.begin() + static_cast<std::ptrdiff_t>(n)));
-  q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(n));
+  batch.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) batch.push_back(take_oldest(q));
   return batch;
 }
 

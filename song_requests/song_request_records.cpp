@@ -86,15 +86,20 @@ std::optional<SongRequestItem> read_item(const json& value) {
 
 }  // namespace
 
+// Members are set one by one: a requested song may carry thousands of
+// requesters, and a braced list would build every member as a pair first.
 json to_json(const SongRequestRequester& r) {
-  return json{{"username", r.username},
-              {"displayName", r.display_name},
-              {"profileImageUrl", r.profile_image_url},
-              {"requestedAt", r.requested_at}};
+  json out = json::object();
+  out["username"] = r.username;
+  out["displayName"] = r.display_name;
+  out["profileImageUrl"] = r.profile_image_url;
+  out["requestedAt"] = r.requested_at;
+  return out;
 }
 
 json to_json(const SongRequestItem& item) {
   json requesters = json::array();
+  requesters.get_ref<json::array_t&>().reserve(item.requesters.size());
   for (const auto& r : item.requesters) requesters.push_back(to_json(r));
   return json{{"id", item.id},
               {"title", item.title},

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,10 +35,19 @@ struct KeptSongRequestStore {
   std::vector<std::string> item_texts;  // empty, or one per item of `store`
 };
 
+// Feed entries waiting for the AI classifier, oldest first (at most 200),
+// with the "seq" members of those queued, so that the duplicate check of a
+// new entry (one for every chat entry) need not visit every queued one.
+struct SongRequestAiQueue {
+  std::deque<nlohmann::json> entries;
+  std::multiset<nlohmann::json> seqs;  // of the entries that have one
+  std::size_t without_seq = 0;         // entries that have none
+  std::size_t size() const { return entries.size(); }
+};
+
 struct SongRequestsState {
   Guarded<YouTubeNativeState> youtube;
-  // Feed entries waiting for the AI classifier, oldest first (at most 200).
-  Guarded<std::deque<nlohmann::json>> song_request_ai_queue;
+  Guarded<SongRequestAiQueue> song_request_ai_queue;
   // Held across every load-change-save of the playlist document, so that a
   // parser add, a playlist action and a delayed test removal never start from
   // the same stored document and drop each other's change.

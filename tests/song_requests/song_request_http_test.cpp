@@ -186,7 +186,7 @@ TEST_F(LiveRoadSongRequests, ChatCommentsBecomeRequests) {
   chat("gita", "halo");
   auto queue = state->song_requests.song_request_ai_queue.try_lock();
   ASSERT_EQ((*queue)->size(), 1u);
-  EXPECT_EQ((*queue)->front()["message"], "Gedung Tua");
+  EXPECT_EQ((*queue)->entries.front()["message"], "Gedung Tua");
 }
 
 }  // namespace

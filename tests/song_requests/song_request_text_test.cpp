@@ -97,6 +97,20 @@ TEST(SongRequestAiQueue, DuplicatesLimitAndBatches) {
   EXPECT_EQ(batch.front()["seq"], 3);  // the three oldest were pushed out
   EXPECT_EQ((*songs.song_request_ai_queue.try_lock())->size(), 180u);
 
+  // Entries that left (pushed out, taken or emptied) no longer count as queued.
+  add_song_request_ai_entry(songs, json{{"seq", 1}});
+  add_song_request_ai_entry(songs, json{{"seq", 5}});
+  add_song_request_ai_entry(songs, json{{"seq", 30}});  // still queued
+  EXPECT_EQ((*songs.song_request_ai_queue.try_lock())->size(), 182u);
+  empty_song_request_ai_queue(songs);
+  add_song_request_ai_entry(songs, json{{"seq", 30}});
+  add_song_request_ai_entry(songs, json{{"message", "no seq"}});
+  add_song_request_ai_entry(songs, json{{"message", "no seq again"}});
+  EXPECT_EQ(take_song_request_ai_batch(songs, 5).size(), 2u);
+  add_song_request_ai_entry(songs, json{{"message", "no seq, queue empty"}});
+  add_song_request_ai_entry(songs, json{{"seq", 30.0}});
+  EXPECT_EQ((*songs.song_request_ai_queue.try_lock())->size(), 2u);
+
   songs.song_request_ai_queue.mark_broken();
   add_song_request_ai_entry(songs, json{{"seq", 999}});
   EXPECT_TRUE(take_song_request_ai_batch(songs, 20).empty());
