@@ -2,8 +2,9 @@
 // velmo://app/tiktok.html, a page script reaches the commands through the
 // bridge (and is refused what the access list does not grant), events reach
 // the page, the page opens the dock window, the close button hides the main
-// window, and SIGTERM ends the program with status 0. The run writes a
-// picture of the main window for a person to look at.
+// window, and SIGTERM ends the program with status 0. The connector page in
+// that window connects to the live-service stand-ins and disconnects again.
+// The runs write pictures of the main window for a person to look at.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "tests/support/child_process.h"
 #include "tests/support/test_state.h"
@@ -49,22 +52,42 @@ std::optional<Json> finding(ChildProcess& p, const std::string& what, std::chron
   return Json::parse(p.out.substr(start, end - start), nullptr, false);
 }
 
-TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
-  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
-  TempDir tmp;
-  const fs::path shots = VELMO_SCREENSHOT_DIR;
-  fs::create_directories(shots);
-  const auto picture = shots / "desktop-main-window.png";
-  fs::remove(picture);
-  const std::map<std::string, std::string> env = {
+// A probe program under xvfb-run with its own data folder, port and
+// runtime folder; `extra` adds to its environment.
+ChildProcess start_probe(const char* probe, const TempDir& tmp, const std::map<std::string, std::string>& extra) {
+  std::map<std::string, std::string> env = {
       {"VELMO_APP_DATA_DIR", (tmp.path / "data").string()},
       {"HOME", tmp.path.string()},
       {"XDG_RUNTIME_DIR", tmp.path.string()},
       {"VELMO_LOCAL_PORT", std::to_string(free_port())},
-      {"VELMO_PROBE_SCREENSHOT", picture.string()},
       {"NO_AT_BRIDGE", "1"},
   };
-  auto p = start_process({kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", VELMO_WINDOW_PROBE}, env);
+  env.insert(extra.begin(), extra.end());
+  return start_process({kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", probe}, env);
+}
+
+// Ends the probe program with SIGTERM once it has said its process id; the
+// program itself, not xvfb-run, takes the signal, and xvfb-run then ends with
+// the program's status.
+void expect_clean_end(ChildProcess& p) {
+  const auto pid_line = finding(p, "pid");
+  ASSERT_TRUE(pid_line && pid_line->is_number_integer()) << p.out;
+  ::kill(static_cast<pid_t>(pid_line->get<int>()), SIGTERM);
+  EXPECT_EQ(wait_process(p, 60s), 0) << p.out << p.err;
+}
+
+fs::path screenshot_dir() {
+  const fs::path shots = VELMO_SCREENSHOT_DIR;
+  fs::create_directories(shots);
+  return shots;
+}
+
+TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
+  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
+  TempDir tmp;
+  const auto picture = screenshot_dir() / "desktop-main-window.png";
+  fs::remove(picture);
+  auto p = start_probe(VELMO_WINDOW_PROBE, tmp, {{"VELMO_PROBE_SCREENSHOT", picture.string()}});
 
   const auto report = finding(p, "report");
   ASSERT_TRUE(report) << p.out << p.err;
@@ -94,13 +117,44 @@ TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
   ASSERT_TRUE(closed) << p.out << p.err;
   EXPECT_EQ(*closed, (Json{{"exists", true}, {"visible", false}}));
   ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
+  expect_clean_end(p);
+}
 
-  // The program itself, not xvfb-run, takes the signal; xvfb-run then ends
-  // with the program's status.
-  const auto pid_line = finding(p, "pid");
-  ASSERT_TRUE(pid_line && pid_line->is_number_integer()) << p.out;
-  ::kill(static_cast<pid_t>(pid_line->get<int>()), SIGTERM);
-  EXPECT_EQ(wait_process(p, 60s), 0) << p.out << p.err;
+TEST(DesktopWindowTest, ConnectorStartsAndStopsTheEngineInTheMainWindow) {
+  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
+  TempDir tmp;
+  const auto shots = screenshot_dir();
+  for (const char* name :
+       {"desktop-connector-name-typed.png", "desktop-connector-connected.png", "desktop-connector-disconnected.png"})
+    fs::remove(shots / name);
+  auto p = start_probe(VELMO_CONNECTOR_PROBE, tmp, {{"VELMO_PROBE_SHOTS", shots.string()}});
+
+  const auto typed = finding(p, "typed");
+  ASSERT_TRUE(typed && typed->is_string()) << p.out << p.err;
+
+  // "@@name" is stored, shown and looked up as "name"; the polled status
+  // line follows the connection both ways.
+  const auto connected = finding(p, "connected");
+  ASSERT_TRUE(connected && !connected->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*connected)["statusLine"], "Status Koneksi : Terhubung ke TikTok");
+  EXPECT_EQ((*connected)["input"], "name");
+  EXPECT_EQ((*connected)["storedUsername"], "name");
+
+  const auto disconnected = finding(p, "disconnected");
+  ASSERT_TRUE(disconnected && !disconnected->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*disconnected)["statusLine"], "Status Koneksi : Belum terhubung");
+  EXPECT_EQ((*disconnected)["status"]["status"], "disconnected");
+
+  const auto lookups = finding(p, "lookups");
+  ASSERT_TRUE(lookups && !lookups->empty()) << p.out;
+  EXPECT_NE(lookups->front().get<std::string>().find("&uniqueId=name&"), std::string::npos) << lookups->dump();
+  for (const char* shot : {"shot-typed", "shot-connected", "shot-disconnected"}) {
+    const auto written = finding(p, shot);
+    ASSERT_TRUE(written && written->is_string()) << shot << " " << p.out;
+    EXPECT_GT(fs::file_size(written->get<std::string>()), 10000u) << "an empty picture: " << *written;
+  }
+  ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
+  expect_clean_end(p);
 }
 
 }  // namespace

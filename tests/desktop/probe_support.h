@@ -1,0 +1,81 @@
+#pragma once
+// What the window probes share: findings printed as "probe <what> <json>"
+// lines for the window tests to read, waiting for a condition, the events the
+// pages emitted, running work on the main thread and pictures of a window.
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app.h"
+#include "platform/desktop/gtk_backend.h"
+
+namespace velmo::probe {
+
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+inline constexpr auto kPatience = 90s;
+
+inline void say(const std::string& what, const Json& detail) {
+  std::printf("probe %s %s\n", what.c_str(), detail.dump(-1, ' ', true, Json::error_handler_t::replace).c_str());
+  std::fflush(stdout);
+}
+
+// Waits until `ready()` holds; false after kPatience.
+template <class F>
+bool wait_for(F ready) {
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// The payload of the first event `name` a page emitted.
+inline std::optional<Json> emitted(const platform::App& app, const std::string& name) {
+  for (const auto& [event, payload] : app.emitted())
+    if (event == name) return payload;
+  return std::nullopt;
+}
+
+// Waits for the event `name`; its payload, or nothing after kPatience.
+inline std::optional<Json> await_event(const platform::App& app, const std::string& name) {
+  if (!wait_for([&] { return emitted(app, name).has_value(); })) return std::nullopt;
+  return emitted(app, name);
+}
+
+inline bool loaded(const platform::App& app, const std::string& label, const std::string& address) {
+  for (const auto& r : app.journal())
+    if (r.op == "loaded" && r.label == label && r.detail == address) return true;
+  return false;
+}
+
+// Runs `f` on the main thread and waits for its result.
+template <class F>
+auto on_main(platform::App& app, F f) {
+  std::promise<decltype(f())> done;
+  auto result = done.get_future();
+  app.post_main([&] { done.set_value(f()); });
+  return result.get();
+}
+
+// Writes a picture of the window `label` to `path` and reports it as the
+// finding `what`: the path, or {"error": text}.
+inline void picture(platform::App& app, platform::GtkBackend& backend, const std::string& label,
+                    const std::string& path, const std::string& what) {
+  // Give the page a moment to paint what it just changed.
+  std::this_thread::sleep_for(1500ms);
+  std::promise<platform::Result<void>> shot;
+  auto outcome = shot.get_future();
+  app.post_main([&] { backend.snapshot_png(label, path, [&](auto r) { shot.set_value(std::move(r)); }); });
+  const auto r = outcome.get();
+  say(what, r ? Json(path) : Json{{"error", r.error()}});
+}
+
+}  // namespace velmo::probe
