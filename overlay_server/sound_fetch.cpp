@@ -19,18 +19,11 @@ void ensure_curl_global() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string_view trim_http_ws(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
-
 struct Transfer {
   CURL* curl = nullptr;
   std::optional<std::string> content_type;  // of the latest response head
   std::string body;
-  bool checked = false;           // status and type looked at (first body byte)
+  bool checked = false;                    // status and type looked at (first body byte)
   std::optional<SoundFetchError> refusal;  // decided while receiving
 };
 
@@ -51,8 +44,8 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     return size * n;
   }
   const auto colon = line.find(':');
-  if (colon != std::string_view::npos && iequals_ascii(trim_http_ws(line.substr(0, colon)), "content-type"))
-    t.content_type = std::string(trim_http_ws(line.substr(colon + 1)));
+  if (colon != std::string_view::npos && iequals_ascii(trim_header_value(line.substr(0, colon)), "content-type"))
+    t.content_type = std::string(trim_header_value(line.substr(colon + 1)));
   return size * n;
 }
 
@@ -61,8 +54,8 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
 // that resolves differently the second time cannot slip past the check.
 curl_socket_t open_public_socket(void*, curlsocktype purpose, curl_sockaddr* a) {
   const std::uint16_t test_port = build_settings().sound_fetch_test_port;
-  const bool allowed = is_public_address(&a->addr, a->addrlen) ||
-                       (test_port != 0 && is_loopback_port(&a->addr, a->addrlen, test_port));
+  const bool allowed =
+      is_public_address(&a->addr, a->addrlen) || (test_port != 0 && is_loopback_port(&a->addr, a->addrlen, test_port));
   if (purpose != CURLSOCKTYPE_IPCXN || !allowed) return CURL_SOCKET_BAD;
   return ::socket(a->family, a->socktype | SOCK_CLOEXEC, a->protocol);
 }
@@ -107,7 +100,8 @@ std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string
   ensure_curl_global();
   Transfer t;
   t.curl = curl_easy_init();
-  if (!t.curl) return std::unexpected(SoundFetchError{SoundFetchError::Kind::Client, "failed to build the HTTP client", 0});
+  if (!t.curl)
+    return std::unexpected(SoundFetchError{SoundFetchError::Kind::Client, "failed to build the HTTP client", 0});
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_slist* headers = curl_slist_append(nullptr, "User-Agent: VelmoDesktop/0.1");
   curl_easy_setopt(t.curl, CURLOPT_URL, url.c_str());
@@ -144,10 +138,14 @@ std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string
 
 std::string sound_fetch_command_text(const SoundFetchError& e) {
   switch (e.kind) {
-    case SoundFetchError::Kind::Client: return e.client_text;
-    case SoundFetchError::Kind::Status: return "Sound HTTP gagal: " + std::to_string(e.status);
-    case SoundFetchError::Kind::NotAudio: return "File sound bukan audio.";
-    case SoundFetchError::Kind::TooLarge: return "File sound terlalu besar.";
+    case SoundFetchError::Kind::Client:
+      return e.client_text;
+    case SoundFetchError::Kind::Status:
+      return "Sound HTTP gagal: " + std::to_string(e.status);
+    case SoundFetchError::Kind::NotAudio:
+      return "File sound bukan audio.";
+    case SoundFetchError::Kind::TooLarge:
+      return "File sound terlalu besar.";
   }
   return e.client_text;
 }
@@ -156,10 +154,14 @@ std::string sound_fetch_proxy_text(const SoundFetchError& e) {
   switch (e.kind) {
     // One text for every way the exchange can fail, so that the answers
     // tell a caller nothing about which hosts and ports exist.
-    case SoundFetchError::Kind::Client: return kSoundFetchFailed;
-    case SoundFetchError::Kind::Status: return "sound-http-" + std::to_string(e.status);
-    case SoundFetchError::Kind::NotAudio: return "sound-not-audio";
-    case SoundFetchError::Kind::TooLarge: return "sound-too-large";
+    case SoundFetchError::Kind::Client:
+      return kSoundFetchFailed;
+    case SoundFetchError::Kind::Status:
+      return "sound-http-" + std::to_string(e.status);
+    case SoundFetchError::Kind::NotAudio:
+      return "sound-not-audio";
+    case SoundFetchError::Kind::TooLarge:
+      return "sound-too-large";
   }
   return kSoundFetchFailed;
 }

@@ -1,7 +1,7 @@
 #include "store/text.h"
 
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
@@ -76,6 +76,13 @@ std::optional<std::string> trim_unicode(std::string_view text) {
   return std::string(trim_white(text));
 }
 
+std::string_view trim_header_value(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
+  return text;
+}
+
 std::string trim(std::string_view text) {
   if (auto t = trim_unicode(text)) return *t;
   const auto ws = " \t\n\r\f\v";
@@ -98,8 +105,8 @@ std::string to_lower_unicode(std::string_view text) {
   return out;
 }
 
-std::string clean_segment(std::string_view text, std::string_view keep, std::string_view strip,
-                          std::size_t max_chars, std::string_view fallback) {
+std::string clean_segment(std::string_view text, std::string_view keep, std::string_view strip, std::size_t max_chars,
+                          std::string_view fallback) {
   const std::string lowered = to_lower_unicode(trim(text));
   std::string out;
   out.reserve(lowered.size());

@@ -21,6 +21,9 @@ std::string_view trim_white(std::string_view text);
 // The pieces of `text` between runs of Unicode white space (an invalid UTF-8
 // sequence belongs to a piece).
 std::vector<std::string_view> split_white(std::string_view text);
+// A raw HTTP header line's name or value without the spaces and tabs around
+// it and the line end after it.
+std::string_view trim_header_value(std::string_view text);
 
 // ASCII-only case changes and comparisons, for protocol words, host names and
 // file extensions: every byte outside A-Z (a-z) is kept as it is.
