@@ -40,7 +40,7 @@ void report_failed_store(platform::App& app, StoreState& store, LiveState& live_
   const std::int64_t now = now_ms(app.clock());
   (void)append_log_line(store.data_dir / kLogFileName, now,
                         "live feed entry " + std::to_string(seq) + " not stored: " + error.display());
-  auto live = live_state.tiktok.try_lock();
+  auto live = live_state.tiktok.lock_unless_broken();
   if (!live || (*live)->generation != generation) return;
   auto& s = **live;
   ++s.failed_stores;
@@ -51,7 +51,7 @@ void report_failed_store(platform::App& app, StoreState& store, LiveState& live_
 // True when the live session has no key yet (or the lock is broken, in which
 // case the entry is dropped anyway).
 bool live_session_key_blank(LiveState& live_state) {
-  auto live = live_state.tiktok.try_lock();
+  auto live = live_state.tiktok.lock_unless_broken();
   return !live || trim((*live)->live_session_key).empty();
 }
 
@@ -76,7 +76,7 @@ void push_tiktok_message_value(platform::App& app, std::uint64_t generation, con
   std::int64_t seq = 0;
   bool record_dock_session = false;
   for (;;) {
-    auto live = live_state->tiktok.try_lock();
+    auto live = live_state->tiktok.lock_unless_broken();
     if (!live) return;
     auto& s = **live;
     if (!s.active || s.generation != generation) return;
@@ -109,7 +109,7 @@ void push_tiktok_message_value(platform::App& app, std::uint64_t generation, con
   // the same session id and user name for every entry would only renew its
   // time, which nothing reads, at the cost of a second commit per entry.
   if (record_dock_session && write_active_dock_session_id(*store, session_key, "")) {
-    if (auto live = live_state->tiktok.try_lock(); live && (*live)->live_session_key == session_key)
+    if (auto live = live_state->tiktok.lock_unless_broken(); live && (*live)->live_session_key == session_key)
       (*live)->dock_session_recorded = session_key;
   }
   if (auto stored = persist_dock_live_event(*store, session_key, seq, event_type, entry); !stored)

@@ -22,7 +22,7 @@ template <class F>
 void change_state(platform::App& app, std::uint64_t generation, bool need_active, F&& change) {
   auto state = app.state<LiveState>();
   if (!state) return;
-  auto lock = state->tiktok.try_lock();
+  auto lock = state->tiktok.lock_unless_broken();
   if (!lock) return;
   auto& s = **lock;
   if (s.generation != generation || (need_active && !s.active)) return;
@@ -118,8 +118,8 @@ void handle(platform::App& app, std::uint64_t gen, road::Gift& e, std::optional<
   if (e.details) {
     name = trim(e.details->gift_name);
     if (name.empty()) name = "Gift";
-    picture = first_image_url(e.details->gift_image, e.details->icon, e.details->preview_image,
-                              e.details->gift_label_icon);
+    picture =
+        first_image_url(e.details->gift_image, e.details->icon, e.details->preview_image, e.details->gift_label_icon);
     listed = e.details->diamond_count;
   }
   auto actions = empty_tiktok_actions();
@@ -158,10 +158,9 @@ void handle(platform::App& app, std::uint64_t gen, road::SubNotify& e) {
   actions["exhibitionType"] = e.exhibition_type;
   actions["changeType"] = e.change_type;
   actions["upgradeCount"] = e.upgrade_count;
-  const std::string text = "SubNotify: subscribeType=" + std::to_string(e.subscribe_type) +
-                           ", subMonth=" + std::to_string(e.sub_month) +
-                           ", exhibitionType=" + std::to_string(e.exhibition_type) +
-                           ", changeType=" + std::to_string(e.change_type);
+  const std::string text =
+      "SubNotify: subscribeType=" + std::to_string(e.subscribe_type) + ", subMonth=" + std::to_string(e.sub_month) +
+      ", exhibitionType=" + std::to_string(e.exhibition_type) + ", changeType=" + std::to_string(e.change_type);
   push_tiktok_message_value(app, gen, "subNotify", user_of(e.user), text, std::move(actions));
 }
 

@@ -119,7 +119,7 @@ DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
 bool is_tiktok_generation_active(platform::App& app, std::uint64_t generation) {
   auto state = app.state<LiveState>();
   if (!state) return false;
-  auto lock = state->tiktok.try_lock();
+  auto lock = state->tiktok.lock_unless_broken();
   if (!lock) return false;
   return (*lock)->active && (*lock)->generation == generation;
 }
@@ -133,7 +133,7 @@ void set_tiktok_stream_closed(platform::App& app, std::uint64_t generation, bool
                                            : std::string(kStreamClosedBeforeConnectText);
   std::shared_ptr<void> ended_connection;
   {
-    auto lock = state->tiktok.try_lock();
+    auto lock = state->tiktok.lock_unless_broken();
     if (!lock) return;
     auto& s = **lock;
     if (s.generation != generation) return;
@@ -152,7 +152,7 @@ void set_tiktok_connect_failed(platform::App& app, std::uint64_t generation, con
   auto state = app.state<LiveState>();
   if (!state) return;
   std::string explained = explain_tiktok_connect_error(error_text);
-  auto lock = state->tiktok.try_lock();
+  auto lock = state->tiktok.lock_unless_broken();
   if (!lock) return;
   auto& s = **lock;
   if (s.generation != generation) return;
@@ -170,7 +170,7 @@ bool attach_live_connection(platform::App& app, std::uint64_t generation, std::s
   if (!state) return false;
   std::shared_ptr<void> previous;
   {
-    auto lock = state->tiktok.try_lock();
+    auto lock = state->tiktok.lock_unless_broken();
     if (!lock) return false;
     auto& s = **lock;
     if (s.generation != generation || !s.active) return false;

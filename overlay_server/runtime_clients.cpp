@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "overlay_server/http_text.h"
-#include "overlay_server/request_helpers.h"
 #include "overlay_server/local_server_state.h"
+#include "overlay_server/request_helpers.h"
 #include "store/store_state.h"
 #include "store/text.h"
 
@@ -16,8 +16,8 @@ namespace velmo {
 namespace {
 
 bool is_recorded_path(std::string_view path) {
-  return path == "/" || (path.starts_with("/api/") && path != "/api/runtime/clients") ||
-         path.starts_with("/overlay") || path.starts_with("/dock-control");
+  return path == "/" || (path.starts_with("/api/") && path != "/api/runtime/clients") || path.starts_with("/overlay") ||
+         path.starts_with("/dock-control");
 }
 
 bool is_secret_name(std::string_view name) {
@@ -86,7 +86,7 @@ std::string sanitize_runtime_client_query(std::string_view raw_query) {
     if (!raw_value.empty()) {
       out += '=';
       out += is_secret_name(name) ? std::string("***")
-                                 : truncate_for_runtime_client(mask_url_user_info(percent_decode(raw_value)), 80);
+                                  : truncate_for_runtime_client(mask_url_user_info(percent_decode(raw_value)), 80);
     }
     if (amp == std::string_view::npos) break;
     start = amp + 1;
@@ -99,7 +99,7 @@ void record_runtime_client_request(platform::App& app, const LocalHttpRequest& r
   if (!is_recorded_path(request.path)) return;
   const auto state = app.state<LocalServerState>();
   if (!state) return;
-  auto lock = state->runtime_clients.try_lock();
+  auto lock = state->runtime_clients.lock_unless_broken();
   if (!lock) return;
   auto& clients = **lock;
   const std::int64_t now = now_ms(app.clock());
@@ -153,8 +153,7 @@ DResult<nlohmann::json> runtime_clients_value(platform::App& app) {
     for (const auto& [key, record] : **lock)
       if (now - record.last_seen_ms <= kRuntimeClientListingMs) listed.push_back(record);
   }
-  std::sort(listed.begin(), listed.end(),
-            [](const auto& a, const auto& b) { return a.last_seen_ms > b.last_seen_ms; });
+  std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.last_seen_ms > b.last_seen_ms; });
 
   auto clients = nlohmann::json::array();
   for (const auto& r : listed) {

@@ -11,7 +11,7 @@ namespace velmo {
 void set_overlay_server_status(platform::App& app, bool running, std::string last_error) {
   const auto state = app.state<LocalServerState>();
   if (!state) return;
-  if (auto lock = state->overlay_server.try_lock()) {
+  if (auto lock = state->overlay_server.lock_unless_broken()) {
     (*lock)->running = running;
     (*lock)->last_error = std::move(last_error);
   }
@@ -21,7 +21,7 @@ nlohmann::json get_local_domain_status(platform::App& app) {
   bool running = false;
   std::string last_error;
   if (const auto state = app.state<LocalServerState>()) {
-    if (auto lock = state->overlay_server.try_lock()) {
+    if (auto lock = state->overlay_server.lock_unless_broken()) {
       running = (*lock)->running;
       last_error = (*lock)->last_error;
     } else {

@@ -39,7 +39,7 @@ json session_config(StoreState& store, const std::string& sid, const std::string
 std::int64_t latest_join_seq(platform::App& app) {
   auto live = app.state<LiveState>();
   if (!live) return 0;
-  auto lock = live->tiktok.try_lock();
+  auto lock = live->tiktok.lock_unless_broken();
   return lock ? (*lock)->join_seq : 0;
 }
 

@@ -11,7 +11,7 @@ constexpr std::int64_t kReloadAfterHiddenMs = 60000;
 bool is_quitting(platform::App& app) {
   auto state = app.state<DesktopState>();
   if (!state) return false;
-  auto lock = state->quitting.try_lock();
+  auto lock = state->quitting.lock_unless_broken();
   return lock && **lock;  // a broken lock reads as not quitting
 }
 
@@ -46,7 +46,7 @@ void show_window(platform::App& app, const std::string& label) {
 
 void quit_app(platform::App& app) {
   if (auto state = app.state<DesktopState>()) {
-    if (auto lock = state->quitting.try_lock()) **lock = true;
+    if (auto lock = state->quitting.lock_unless_broken()) **lock = true;
   }
   app.exit(0);
 }
@@ -67,8 +67,10 @@ platform::Result<void> install_tray(platform::App& app) {
 }
 
 void on_tray_menu(platform::App& app, const std::string& id) {
-  if (id == "show") show_window(app, "main");
-  else if (id == "quit") quit_app(app);
+  if (id == "show")
+    show_window(app, "main");
+  else if (id == "quit")
+    quit_app(app);
 }
 
 void on_tray_icon(platform::App& app, const platform::TrayEvent& event) {

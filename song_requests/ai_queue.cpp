@@ -60,7 +60,7 @@ bool song_request_ai_candidate_allowed(std::string_view text) {
 }
 
 void add_song_request_ai_entry(SongRequestsState& songs, const nlohmann::json& entry) {
-  auto queue = songs.song_request_ai_queue.try_lock();
+  auto queue = songs.song_request_ai_queue.lock_unless_broken();
   if (!queue) return;
   auto& q = **queue;
   const nlohmann::json* seq = seq_of(entry);
@@ -74,12 +74,12 @@ void add_song_request_ai_entry(SongRequestsState& songs, const nlohmann::json& e
 }
 
 void empty_song_request_ai_queue(SongRequestsState& songs) {
-  if (auto queue = songs.song_request_ai_queue.try_lock()) **queue = SongRequestAiQueue{};
+  if (auto queue = songs.song_request_ai_queue.lock_unless_broken()) **queue = SongRequestAiQueue{};
 }
 
 std::vector<nlohmann::json> take_song_request_ai_batch(SongRequestsState& songs, std::size_t limit) {
   std::vector<nlohmann::json> batch;
-  auto queue = songs.song_request_ai_queue.try_lock();
+  auto queue = songs.song_request_ai_queue.lock_unless_broken();
   if (!queue) return batch;
   auto& q = **queue;
   const std::size_t n = std::min(limit, q.size());

@@ -36,15 +36,15 @@ class Guarded {
   Guarded() = default;
   explicit Guarded(T v) : value_(std::move(v)) {}
 
-  // The lock, or nothing when an earlier holder left it broken.
-  std::optional<Lock> try_lock() {
+  // Waits for the lock; answers nothing when an earlier holder left it broken.
+  std::optional<Lock> lock_unless_broken() {
     Lock l(this);
     if (broken_) return std::nullopt;
     return std::optional<Lock>(std::move(l));
   }
   // The lock, or a Message error with the member's fixed text.
   std::expected<Lock, DesktopError> lock(const char* broken_text) {
-    auto l = try_lock();
+    auto l = lock_unless_broken();
     if (!l) return std::unexpected(DesktopError::message(broken_text));
     return std::move(*l);
   }

@@ -154,7 +154,7 @@ void BM_Road(benchmark::State& st, Mode mode) {
     handle_tiktok_event(app, std::move(event), gen, increment);
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
-  auto live = state->live.tiktok.try_lock();
+  auto live = state->live.tiktok.lock_unless_broken();
   const double entries = static_cast<double>((*live)->message_seq);
   st.counters["entries"] = entries;
   st.counters["entries_per_s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);

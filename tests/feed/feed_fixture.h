@@ -54,13 +54,17 @@ class FeedAppTest : public FeedStateTest {
 
   FeedAppTest() { register_desktop_state(app, state); }
 
-  Guarded<TikTokNativeState>::Lock live() { return std::move(*state->live.tiktok.try_lock()); }
+  Guarded<TikTokNativeState>::Lock live() { return std::move(*state->live.tiktok.lock_unless_broken()); }
 
   // A feed entry as the live road makes it.
   static nlohmann::json entry(std::int64_t seq, const std::string& type, const std::string& message = "m") {
-    return {{"seq", seq},         {"eventType", type},     {"message", message},
-            {"id", "viewer-" + std::to_string(seq)},       {"username", "u" + std::to_string(seq)},
-            {"receivedAt", 1000 + seq}, {"actions", {{"likeCount", 0}}}};
+    return {{"seq", seq},
+            {"eventType", type},
+            {"message", message},
+            {"id", "viewer-" + std::to_string(seq)},
+            {"username", "u" + std::to_string(seq)},
+            {"receivedAt", 1000 + seq},
+            {"actions", {{"likeCount", 0}}}};
   }
 
   // Stores feed rows of a session through the dock feed store, each with +1

@@ -337,7 +337,7 @@ class DockContinuation : public LiveFixture {
   // Marks the live session active for `generation` with a blank key, as a
   // restart leaves it before any connect.
   void open_blank_session(std::uint64_t generation) {
-    auto lock = state->live.tiktok.try_lock();
+    auto lock = state->live.tiktok.lock_unless_broken();
     (*lock)->active = true;
     (*lock)->generation = generation;
     (*lock)->live_session_key = "  ";

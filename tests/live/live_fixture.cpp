@@ -55,7 +55,7 @@ std::vector<std::pair<std::string, std::int64_t>> LiveFixture::totals(const std:
 }
 
 TikTokNativeState LiveFixture::snapshot() const {
-  auto lock = state->live.tiktok.try_lock();
+  auto lock = state->live.tiktok.lock_unless_broken();
   EXPECT_TRUE(lock.has_value());
   TikTokNativeState copy = **lock;
   copy.live_connection.reset();

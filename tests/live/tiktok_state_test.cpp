@@ -54,7 +54,7 @@ TEST_F(TikTokState, EmptyNameIsAnsweredAndChangesNothing) {
 TEST_F(TikTokState, ConnectOpensANewGenerationAndRecordsTheDockSession) {
   // Leftovers of an earlier session are cleared, the clear counter is kept.
   {
-    auto lock = state->live.tiktok.try_lock();
+    auto lock = state->live.tiktok.lock_unless_broken();
     auto& s = **lock;
     s.room_id = "old-room";
     s.last_error = "x";

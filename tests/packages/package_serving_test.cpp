@@ -152,7 +152,7 @@ TEST_F(PackageServingTest, AnEntryNameCannotInjectMarkup) {
 
 TEST_F(PackageServingTest, SessionAnswersThePayloadOrRefuses) {
   install({neon()});
-  state->live.tiktok.try_lock().value()->join_seq = 41;
+  state->live.tiktok.lock_unless_broken().value()->join_seq = 41;
   ASSERT_TRUE(kv_set(state->store, "app_state", "s1", json{{"joinOverlay", {{"templateId", "glass"}}}}));
   const std::string token = token_of(call("GET", "/overlay/package/neon?sid=s1&theme=%20neon%20&overlayId=o"));
 

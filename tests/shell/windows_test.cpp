@@ -114,10 +114,11 @@ TEST_F(WindowsTest, TrayMenuAndIcon) {
   using K = platform::TrayEventKind;
   using B = platform::MouseButton;
   using S = platform::ButtonState;
-  for (const auto& e : {platform::TrayEvent{K::Click, B::Left, S::Down}, platform::TrayEvent{K::Click, B::Right, S::Up},
-                        platform::TrayEvent{K::Click, B::Middle, S::Up}, platform::TrayEvent{K::DoubleClick, B::Left, S::Up},
-                        platform::TrayEvent{K::Enter, B::Left, S::Up}, platform::TrayEvent{K::Move, B::Left, S::Up},
-                        platform::TrayEvent{K::Leave, B::Left, S::Up}})
+  for (const auto& e :
+       {platform::TrayEvent{K::Click, B::Left, S::Down}, platform::TrayEvent{K::Click, B::Right, S::Up},
+        platform::TrayEvent{K::Click, B::Middle, S::Up}, platform::TrayEvent{K::DoubleClick, B::Left, S::Up},
+        platform::TrayEvent{K::Enter, B::Left, S::Up}, platform::TrayEvent{K::Move, B::Left, S::Up},
+        platform::TrayEvent{K::Leave, B::Left, S::Up}})
     app->tray_icon_event(e);
   app->tray_menu_click("settings");
   EXPECT_TRUE(journal_lines().empty());
@@ -133,7 +134,7 @@ TEST_F(WindowsTest, TrayMenuAndIcon) {
   app->tray_menu_click("quit");
   EXPECT_TRUE(app->exited());
   EXPECT_EQ(app->run(), 0);
-  auto quitting = state->quitting.try_lock();
+  auto quitting = state->quitting.lock_unless_broken();
   ASSERT_TRUE(quitting.has_value());
   EXPECT_TRUE(**quitting);
 }
@@ -214,8 +215,8 @@ TEST_F(ShellTest, ExternalLinksOpenOnlyWebAddresses) {
     SCOPED_TRACE(c.input);
     opened.clear();
     Answers answers;
-    ASSERT_TRUE(dispatch_command(*app, {"open_external_url", Json{{"url", c.input}}, "main", "velmo://app/tiktok.html",
-                                        answers.responder()}));
+    ASSERT_TRUE(dispatch_command(
+        *app, {"open_external_url", Json{{"url", c.input}}, "main", "velmo://app/tiktok.html", answers.responder()}));
     ASSERT_TRUE(answers.wait(1));
     const auto& a = answers.list[0];
     if (c.outcome.starts_with("!")) {
@@ -229,7 +230,9 @@ TEST_F(ShellTest, ExternalLinksOpenOnlyWebAddresses) {
     }
   }
   // The opener's failure is the answer.
-  app->set_url_opener([](const std::string&) -> platform::Result<void> { return std::unexpected("xdg-open: No such file or directory"); });
+  app->set_url_opener([](const std::string&) -> platform::Result<void> {
+    return std::unexpected("xdg-open: No such file or directory");
+  });
   EXPECT_EQ(open_external_url(*app, "https://example.com").error(), "xdg-open: No such file or directory");
 }
 
@@ -257,9 +260,9 @@ TEST_F(SplashTest, WritesTheFilesAndOpensAFocusedWindowOnTop) {
   EXPECT_TRUE(logo().starts_with("\x89PNG\r\n\x1a\n"));
   std::ifstream in(dir.path / "splashscreen" / "splashscreen.html");
   const std::string html{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  for (const auto* needle : {R"(<meta charset="utf-8" />)", R"(<img class="logo" src="velmo-logo.png" alt="Velmo" />)",
-                             R"(aria-label="Loading VELMO")", "Starting connector services", "VELMO Stream Overlay",
-                             "#030408", "1.15s"})
+  for (const auto* needle :
+       {R"(<meta charset="utf-8" />)", R"(<img class="logo" src="velmo-logo.png" alt="Velmo" />)",
+        R"(aria-label="Loading VELMO")", "Starting connector services", "VELMO Stream Overlay", "#030408", "1.15s"})
     EXPECT_NE(html.find(needle), std::string::npos) << needle;
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("{{"), std::string::npos);

@@ -43,7 +43,7 @@ class Classifier : public ::testing::Test {
                                              {"displayName", "Viewer"},
                                              {"avatar", "https://img/v.png"}});
   }
-  std::size_t queued() { return (*songs->song_request_ai_queue.try_lock())->size(); }
+  std::size_t queued() { return (*songs->song_request_ai_queue.lock_unless_broken())->size(); }
   json items() { return song_request_store_value(*store).value()["items"]; }
 
   FakeChatServer service;

@@ -22,7 +22,7 @@ class Settings : public ::testing::Test {
     EXPECT_TRUE(r) << r.error().display();
     return r.value_or(json());
   }
-  std::size_t queued() { return (*songs.song_request_ai_queue.try_lock())->size(); }
+  std::size_t queued() { return (*songs.song_request_ai_queue.lock_unless_broken())->size(); }
 
   testing::TempDir dir;
   std::shared_ptr<StoreState> store;

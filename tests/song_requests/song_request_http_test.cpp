@@ -134,7 +134,7 @@ TEST_F(SongRequestHttp, TheTestTriggerRefusals) {
             "Parser tidak mengenali contoh komentar request.");
   send("PUT", "/api/song-requests/settings", json{{"smartAiEnabled", true}, {"groqApiKey", "gsk"}});
   EXPECT_EQ(send("POST", "/api/song-requests/test", nullptr, 400)["error"], "Item Test Trigger tidak ditemukan.");
-  EXPECT_EQ((*state->song_requests.song_request_ai_queue.try_lock())->size(), 1u);
+  EXPECT_EQ((*state->song_requests.song_request_ai_queue.lock_unless_broken())->size(), 1u);
 
   send("PUT", "/api/song-requests/settings", json{{"prefixes", {"req"}}});
   ASSERT_TRUE(set_preference(state->store, "app-rules", "song-request-playlist.maxList", 1));
@@ -184,7 +184,7 @@ TEST_F(LiveRoadSongRequests, ChatCommentsBecomeRequests) {
                                            json{{"smartAiEnabled", true}, {"groqApiKey", "gsk"}}));
   chat("fajar", "Gedung Tua");
   chat("gita", "halo");
-  auto queue = state->song_requests.song_request_ai_queue.try_lock();
+  auto queue = state->song_requests.song_request_ai_queue.lock_unless_broken();
   ASSERT_EQ((*queue)->size(), 1u);
   EXPECT_EQ((*queue)->entries.front()["message"], "Gedung Tua");
 }

@@ -89,13 +89,13 @@ TEST(SongRequestAiQueue, DuplicatesLimitAndBatches) {
   add_song_request_ai_entry(songs, json{{"message", "no seq"}});
   add_song_request_ai_entry(songs, json{{"message", "no seq either"}});
   add_song_request_ai_entry(songs, json{{"seq", 2}});
-  EXPECT_EQ((*songs.song_request_ai_queue.try_lock())->size(), 3u);
+  EXPECT_EQ((*songs.song_request_ai_queue.lock_unless_broken())->size(), 3u);
 
   for (int i = 3; i < 203; ++i) add_song_request_ai_entry(songs, json{{"seq", i}});
   auto batch = take_song_request_ai_batch(songs, 20);
   ASSERT_EQ(batch.size(), 20u);
   EXPECT_EQ(batch.front()["seq"], 3);  // the three oldest were pushed out
-  EXPECT_EQ((*songs.song_request_ai_queue.try_lock())->size(), 180u);
+  EXPECT_EQ((*songs.song_request_ai_queue.lock_unless_broken())->size(), 180u);
 
   // Entries that left (pushed out, taken or emptied) no longer count as queued.
   add_song_request_ai_entry(songs, json{{"seq", 1}});

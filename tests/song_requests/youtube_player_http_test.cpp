@@ -26,7 +26,7 @@ class YouTubePlayerHttp : public ManualClockHolder, public ApiHttpTest {
 
   // Puts tracks into the record as an enqueue would have.
   void set_tracks(const char* current, const std::vector<const char*>& queued) {
-    auto lock = state->song_requests.youtube.try_lock();
+    auto lock = state->song_requests.youtube.lock_unless_broken();
     ASSERT_TRUE(lock);
     (*lock)->current = current ? json{{"id", current}} : json(nullptr);
     (*lock)->queue.clear();
@@ -56,7 +56,7 @@ TEST_F(YouTubePlayerHttp, TheMainWindowIsRefusedWhileOverlaysPlayTheSound) {
   // The main window owned the status in its own mode, then reported the mode
   // back to overlay audio: its next heartbeat is refused and clears it.
   {
-    auto lock = state->song_requests.youtube.try_lock();
+    auto lock = state->song_requests.youtube.lock_unless_broken();
     (*lock)->playback_mode = "main-app-audio";
   }
   auto owned = report(json{{"clientId", "main-youtube-player"},
