@@ -45,7 +45,13 @@ constexpr const char* kHelpers = R"JS(window.__probe = {
     try {
       window.__velmo.emit("probe:" + name, await body());
     } catch (error) {
-      window.__velmo.emit("probe:" + name, { error: String(error && error.message ? error.message : error) });
+      const seen = { error: String(error && error.message ? error.message : error), statusLine: this.statusLine() };
+      try {
+        seen.status = await window.__velmo.invoke("get_tiktok_status");
+      } catch (statusError) {
+        seen.status = String(statusError);
+      }
+      window.__velmo.emit("probe:" + name, seen);
     }
   },
 };)JS";

@@ -28,11 +28,14 @@ using namespace std::chrono_literals;
 
 constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
 
-std::uint16_t free_port() {
+// Binds a loopback port (0: any free one) and lets it go again; the port
+// bound, or 0 when it is taken.
+std::uint16_t loopback_port(std::uint16_t wanted = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(wanted);
   socklen_t len = sizeof addr;
   std::uint16_t port = 0;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
@@ -53,16 +56,16 @@ std::optional<Json> finding(ChildProcess& p, const std::string& what, std::chron
 }
 
 // A probe program under xvfb-run with its own data folder, port and
-// runtime folder; `extra` adds to its environment.
+// runtime folder; `extra` adds to its environment or replaces a value.
 ChildProcess start_probe(const char* probe, const TempDir& tmp, const std::map<std::string, std::string>& extra) {
   std::map<std::string, std::string> env = {
       {"VELMO_APP_DATA_DIR", (tmp.path / "data").string()},
       {"HOME", tmp.path.string()},
       {"XDG_RUNTIME_DIR", tmp.path.string()},
-      {"VELMO_LOCAL_PORT", std::to_string(free_port())},
+      {"VELMO_LOCAL_PORT", std::to_string(loopback_port())},
       {"NO_AT_BRIDGE", "1"},
   };
-  env.insert(extra.begin(), extra.end());
+  for (const auto& [name, value] : extra) env[name] = value;
   return start_process({kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", probe}, env);
 }
 
@@ -127,7 +130,12 @@ TEST(DesktopWindowTest, ConnectorStartsAndStopsTheEngineInTheMainWindow) {
   for (const char* name :
        {"desktop-connector-name-typed.png", "desktop-connector-connected.png", "desktop-connector-disconnected.png"})
     fs::remove(shots / name);
-  auto p = start_probe(VELMO_CONNECTOR_PROBE, tmp, {{"VELMO_PROBE_SHOTS", shots.string()}});
+  // In a window the connector reaches the local server at its fixed address,
+  // so this program must listen there.
+  constexpr std::uint16_t kFixedPort = 18991;
+  ASSERT_EQ(loopback_port(kFixedPort), kFixedPort) << "port 18991 is taken; this test needs it free";
+  auto p = start_probe(VELMO_CONNECTOR_PROBE, tmp,
+                       {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)}});
 
   const auto typed = finding(p, "typed");
   ASSERT_TRUE(typed && typed->is_string()) << p.out << p.err;
