@@ -97,6 +97,7 @@ bool step(App& app, const std::string& name, const char* script) {
 }
 
 void probe(App& app, GtkBackend& backend, const fk::FakeWebFront& web) {
+  say("pid", static_cast<int>(::getpid()));
   if (!wait_for([&] { return loaded(app, "main", "velmo://app/tiktok.html"); }))
     return say("failed", "main never loaded velmo://app/tiktok.html");
   if (!wait_for([&] { return app.window("main") && app.window("main")->visible; }))
@@ -116,7 +117,6 @@ void probe(App& app, GtkBackend& backend, const fk::FakeWebFront& web) {
     if (r.target.starts_with("/api-live/user/room")) lookups.push_back(r.target);
   say("lookups", lookups);
   say("done", true);
-  say("pid", static_cast<int>(::getpid()));
 }
 
 }  // namespace

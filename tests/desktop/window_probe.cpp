@@ -39,6 +39,7 @@ constexpr const char* kPageScript = R"JS((async () => {
 })();)JS";
 
 void probe(App& app, GtkBackend& backend) {
+  say("pid", static_cast<int>(::getpid()));
   if (!wait_for([&] { return loaded(app, "main", "velmo://app/tiktok.html"); }))
     return say("failed", "main never loaded velmo://app/tiktok.html");
   say("loaded", "velmo://app/tiktok.html");
@@ -68,7 +69,6 @@ void probe(App& app, GtkBackend& backend) {
     return say("failed", "the close button did not hide main");
   say("closed", Json{{"exists", app.has_window("main")}, {"visible", app.window("main")->visible}});
   say("done", true);
-  say("pid", static_cast<int>(::getpid()));
 }
 
 }  // namespace

@@ -57,7 +57,26 @@ std::optional<Json> finding(ChildProcess& p, const std::string& what, std::chron
 
 // A probe program under xvfb-run with its own data folder, port and
 // runtime folder; `extra` adds to its environment or replaces a value.
-ChildProcess start_probe(const char* probe, const TempDir& tmp, const std::map<std::string, std::string>& extra) {
+// A probe program under xvfb-run. The program says its process id first;
+// whatever way the test leaves, the program does not outlive it (it would keep
+// its port and its virtual display).
+struct ProbeRun {
+  ChildProcess p;
+  pid_t program = 0;
+  ProbeRun() = default;
+  ProbeRun(const ProbeRun&) = delete;
+  ProbeRun& operator=(const ProbeRun&) = delete;
+  ~ProbeRun() {
+    if (program > 0) ::kill(program, SIGKILL);
+    if (p.pid > 0) (void)wait_process(p, 30s);
+  }
+};
+
+// Starts `probe` with its own data folder, port and runtime folder; `extra`
+// adds to its environment or replaces a value. `run.program` stays 0 when the
+// program never said its process id.
+void start_probe(ProbeRun& run, const char* probe, const TempDir& tmp,
+                 const std::map<std::string, std::string>& extra) {
   std::map<std::string, std::string> env = {
       {"VELMO_APP_DATA_DIR", (tmp.path / "data").string()},
       {"HOME", tmp.path.string()},
@@ -66,17 +85,18 @@ ChildProcess start_probe(const char* probe, const TempDir& tmp, const std::map<s
       {"NO_AT_BRIDGE", "1"},
   };
   for (const auto& [name, value] : extra) env[name] = value;
-  return start_process({kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", probe}, env);
+  run.p = start_process({kXvfbRun, "-a", "-s", "-screen 0 1280x1024x24", probe}, env);
+  const auto pid_line = finding(run.p, "pid");
+  if (pid_line && pid_line->is_number_integer()) run.program = static_cast<pid_t>(pid_line->get<int>());
 }
 
-// Ends the probe program with SIGTERM once it has said its process id; the
-// program itself, not xvfb-run, takes the signal, and xvfb-run then ends with
-// the program's status.
-void expect_clean_end(ChildProcess& p) {
-  const auto pid_line = finding(p, "pid");
-  ASSERT_TRUE(pid_line && pid_line->is_number_integer()) << p.out;
-  ::kill(static_cast<pid_t>(pid_line->get<int>()), SIGTERM);
-  EXPECT_EQ(wait_process(p, 60s), 0) << p.out << p.err;
+// Ends the probe program with SIGTERM; the program itself, not xvfb-run,
+// takes the signal, and xvfb-run then ends with the program's status.
+void expect_clean_end(ProbeRun& run) {
+  ASSERT_GT(run.program, 0) << run.p.out;
+  ::kill(run.program, SIGTERM);
+  EXPECT_EQ(wait_process(run.p, 60s), 0) << run.p.out << run.p.err;
+  run.program = 0;
 }
 
 fs::path screenshot_dir() {
@@ -90,7 +110,10 @@ TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
   TempDir tmp;
   const auto picture = screenshot_dir() / "desktop-main-window.png";
   fs::remove(picture);
-  auto p = start_probe(VELMO_WINDOW_PROBE, tmp, {{"VELMO_PROBE_SCREENSHOT", picture.string()}});
+  ProbeRun run;
+  start_probe(run, VELMO_WINDOW_PROBE, tmp, {{"VELMO_PROBE_SCREENSHOT", picture.string()}});
+  ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
+  auto& p = run.p;
 
   const auto report = finding(p, "report");
   ASSERT_TRUE(report) << p.out << p.err;
@@ -120,7 +143,7 @@ TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
   ASSERT_TRUE(closed) << p.out << p.err;
   EXPECT_EQ(*closed, (Json{{"exists", true}, {"visible", false}}));
   ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
-  expect_clean_end(p);
+  expect_clean_end(run);
 }
 
 TEST(DesktopWindowTest, ConnectorStartsAndStopsTheEngineInTheMainWindow) {
@@ -134,8 +157,11 @@ TEST(DesktopWindowTest, ConnectorStartsAndStopsTheEngineInTheMainWindow) {
   // so this program must listen there.
   constexpr std::uint16_t kFixedPort = 18991;
   ASSERT_EQ(loopback_port(kFixedPort), kFixedPort) << "port 18991 is taken; this test needs it free";
-  auto p = start_probe(VELMO_CONNECTOR_PROBE, tmp,
-                       {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)}});
+  ProbeRun run;
+  start_probe(run, VELMO_CONNECTOR_PROBE, tmp,
+              {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)}});
+  ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
+  auto& p = run.p;
 
   const auto typed = finding(p, "typed");
   ASSERT_TRUE(typed && typed->is_string()) << p.out << p.err;
@@ -162,7 +188,7 @@ TEST(DesktopWindowTest, ConnectorStartsAndStopsTheEngineInTheMainWindow) {
     EXPECT_GT(fs::file_size(written->get<std::string>()), 10000u) << "an empty picture: " << *written;
   }
   ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
-  expect_clean_end(p);
+  expect_clean_end(run);
 }
 
 }  // namespace
