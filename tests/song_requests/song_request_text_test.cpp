@@ -101,7 +101,7 @@ TEST(SongRequestAiQueue, DuplicatesLimitAndBatches) {
   add_song_request_ai_entry(songs, json{{"seq", 1}});
   add_song_request_ai_entry(songs, json{{"seq", 5}});
   add_song_request_ai_entry(songs, json{{"seq", 30}});  // still queued
-  EXPECT_EQ((*songs.song_request_ai_queue.try_lock())->size(), 182u);
+  EXPECT_EQ((*songs.song_request_ai_queue.lock_unless_broken())->size(), 182u);
   empty_song_request_ai_queue(songs);
   add_song_request_ai_entry(songs, json{{"seq", 30}});
   add_song_request_ai_entry(songs, json{{"message", "no seq"}});
@@ -109,7 +109,7 @@ TEST(SongRequestAiQueue, DuplicatesLimitAndBatches) {
   EXPECT_EQ(take_song_request_ai_batch(songs, 5).size(), 2u);
   add_song_request_ai_entry(songs, json{{"message", "no seq, queue empty"}});
   add_song_request_ai_entry(songs, json{{"seq", 30.0}});
-  EXPECT_EQ((*songs.song_request_ai_queue.try_lock())->size(), 2u);
+  EXPECT_EQ((*songs.song_request_ai_queue.lock_unless_broken())->size(), 2u);
 
   songs.song_request_ai_queue.mark_broken();
   add_song_request_ai_entry(songs, json{{"seq", 999}});
