@@ -4,20 +4,15 @@
 
 #include <sys/socket.h>
 
-#include <mutex>
 #include <optional>
 
 #include "overlay_server/public_address.h"
 #include "platform/build_settings.h"
+#include "platform/curl_global.h"
 #include "store/text.h"
 
 namespace velmo {
 namespace {
-
-void ensure_curl_global() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
   CURL* curl = nullptr;
@@ -97,7 +92,7 @@ bool is_sound_content_type(const std::string& ct) {
 }
 
 std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string& url) {
-  ensure_curl_global();
+  platform::ensure_curl_global();
   Transfer t;
   t.curl = curl_easy_init();
   if (!t.curl)

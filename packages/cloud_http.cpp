@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 #include <boost/url/encode.hpp>
 #include <boost/url/parse.hpp>
@@ -12,15 +11,11 @@
 
 #include "harbex_live/src/http/client.h"
 #include "packages/cloud_identity.h"
+#include "platform/curl_global.h"
 #include "store/text.h"
 
 namespace velmo {
 namespace {
-
-void ensure_curl_global() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
   std::optional<std::string> etag;
@@ -80,7 +75,7 @@ DResult<CloudHttpClient> cloud_http_client() {
 DResult<CloudHttpReply> cloud_get(const CloudHttpClient& client, const std::string& url,
                                   const std::vector<std::pair<std::string, std::string>>& query,
                                   const std::vector<std::string>& headers) {
-  ensure_curl_global();
+  platform::ensure_curl_global();
   auto full = url_with_query(url, query);
   if (!full) return fail(full.error());
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);

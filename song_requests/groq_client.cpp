@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <expected>
 #include <memory>
-#include <mutex>
 
 #include "platform/build_settings.h"
+#include "platform/curl_global.h"
 #include "song_requests/song_request_settings.h"
 #include "store/json_members.h"
 #include "store/json_text.h"
@@ -27,11 +27,6 @@ constexpr const char* kUserPromptHead =
     "Semua index wajib ada. Komentar: ";
 
 std::string dump_compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-void ensure_curl_global() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t collect_body(char* data, size_t size, size_t n, void* user) {
   static_cast<std::string*>(user)->append(data, size * n);
@@ -54,7 +49,7 @@ std::expected<Reply, std::string> post_json(const std::string& url, const std::s
   // A line break in the key would end the header early and write others.
   if (std::any_of(key.begin(), key.end(), [](unsigned char ch) { return ch < 0x20 || ch == 0x7F; }))
     return std::unexpected("invalid header value");
-  ensure_curl_global();
+  platform::ensure_curl_global();
   std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
   if (!curl) return std::unexpected("failed to build the HTTP client");
   curl_slist* raw_headers = nullptr;

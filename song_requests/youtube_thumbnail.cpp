@@ -3,19 +3,14 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 #include "harbex_live/src/trust_anchors.h"
 #include "platform/build_settings.h"
+#include "platform/curl_global.h"
 #include "store/text.h"
 
 namespace velmo {
 namespace {
-
-void ensure_curl_global() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
   std::string content_type;  // of the latest response head
@@ -65,7 +60,7 @@ CURLcode add_test_trust_anchors(CURL*, void* ssl_ctx, void*) {
 }  // namespace
 
 YouTubeResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url) {
-  ensure_curl_global();
+  platform::ensure_curl_global();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return std::unexpected(std::string("failed to build the HTTP client"));
   Transfer t;
