@@ -100,8 +100,7 @@ void probe(App& app, GtkBackend& backend, const fk::FakeWebFront& web) {
   say("pid", static_cast<int>(::getpid()));
   if (!wait_for([&] { return loaded(app, "main", "velmo://app/tiktok.html"); }))
     return say("failed", "main never loaded velmo://app/tiktok.html");
-  if (!wait_for([&] { return app.window("main") && app.window("main")->visible; }))
-    return say("failed", "the main window never showed");
+  if (!main_window_settled(app)) return say("failed", "the main window never showed a page that reported ready");
   const std::string shots = std::getenv("VELMO_PROBE_SHOTS") ? std::getenv("VELMO_PROBE_SHOTS") : ".";
 
   (void)app.eval("main", kHelpers);

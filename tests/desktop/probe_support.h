@@ -13,6 +13,7 @@
 
 #include "platform/app.h"
 #include "platform/desktop/gtk_backend.h"
+#include "shell/desktop_state.h"
 
 namespace velmo::probe {
 
@@ -54,6 +55,16 @@ inline bool loaded(const platform::App& app, const std::string& label, const std
   for (const auto& r : app.journal())
     if (r.op == "loaded" && r.label == label && r.detail == address) return true;
   return false;
+}
+
+// Waits until the start-up is over for the main window: it is shown (the
+// shell reloads a page that is slow to report ready until then) and its page
+// has reported ready, so a script evaluated now runs in the page that stays.
+inline bool main_window_settled(const platform::App& app) {
+  return wait_for([&] { return app.window("main") && app.window("main")->visible; }) && wait_for([&] {
+           const auto state = app.state<DesktopState>();
+           return state && state->dashboard_ready.load();
+         });
 }
 
 // Runs `f` on the main thread and waits for its result.

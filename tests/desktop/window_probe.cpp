@@ -43,6 +43,7 @@ void probe(App& app, GtkBackend& backend) {
   if (!wait_for([&] { return loaded(app, "main", "velmo://app/tiktok.html"); }))
     return say("failed", "main never loaded velmo://app/tiktok.html");
   say("loaded", "velmo://app/tiktok.html");
+  if (!main_window_settled(app)) return say("failed", "the main window never showed a page that reported ready");
 
   (void)app.eval("main", kPageScript);
   const auto report = await_event(app, "probe:report");
@@ -60,8 +61,6 @@ void probe(App& app, GtkBackend& backend) {
   const auto size = on_main(app, [&] { return backend.window_size("dock-control"); });
   say("dock", size ? Json{{"width", size->first}, {"height", size->second}} : Json());
 
-  if (!wait_for([&] { return app.window("main") && app.window("main")->visible; }))
-    return say("failed", "the main window never showed");
   if (const char* path = std::getenv("VELMO_PROBE_SCREENSHOT")) picture(app, backend, "main", path, "screenshot");
 
   app.post_main([&] { backend.press_close_button("main"); });
