@@ -52,7 +52,7 @@ nlohmann::json take_oldest(SongRequestAiQueue& q) {
 bool song_request_ai_candidate_allowed(std::string_view text) {
   const std::string t = trim(text);
   if (t.size() < kMinCandidateBytes || t.size() > kMaxCandidateBytes) return false;
-  if (split_unicode_whitespace(t).size() > kMaxCandidateWords) return false;
+  if (split_white(t).size() > kMaxCandidateWords) return false;
   if (t.find("http://") != std::string::npos || t.find("https://") != std::string::npos) return false;
   if (!has_letter_or_digit(t)) return false;
   const std::string lowered = to_lower_unicode(t);

@@ -21,36 +21,14 @@ std::int32_t length_of(std::string_view text) {
   return static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
 }
 
-// The text without leading and trailing characters for which `strip` holds.
-template <class Pred>
-std::string_view strip_chars(std::string_view text, Pred strip) {
-  const auto n = length_of(text);
-  std::int32_t start = 0;
-  while (start < n) {
-    std::int32_t next = start;
-    UChar32 c;
-    U8_NEXT(text.data(), next, n, c);
-    if (!strip(c)) break;
-    start = next;
-  }
-  std::int32_t end = n;
-  while (end > start) {
-    std::int32_t prev = end;
-    UChar32 c;
-    U8_PREV(text.data(), start, prev, c);
-    if (!strip(c)) break;
-    end = prev;
-  }
-  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
-
 // Whether `at` is the start of a UTF-8 sequence (or the end) of `text`.
 bool on_char_boundary(std::string_view text, std::size_t at) {
   return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
 }
 
 bool is_politeness_word(std::string_view word) {
-  const std::string bare = to_lower_unicode(strip_chars(word, [](UChar32 c) { return !is_letter_or_digit(c); }));
+  const std::string bare =
+      to_lower_unicode(trim_code_points_if(word, [](UChar32 c) { return !is_letter_or_digit(c); }));
   return std::find(kPolitenessWords.begin(), kPolitenessWords.end(), bare) != kPolitenessWords.end();
 }
 
@@ -86,11 +64,11 @@ std::optional<std::string> title_after_prefix(std::string_view comment, std::str
     if (!lead(c)) break;
     rest.remove_prefix(static_cast<std::size_t>(i));
   }
-  auto words = split_unicode_whitespace(rest);
+  auto words = split_white(rest);
   if (!words.empty() && is_politeness_word(words.back())) words.pop_back();
   const std::string joined = join_with_blanks(words);
   const auto punctuation = [](UChar32 c) { return c == ',' || c == '-' || c == '.' || c == ':'; };
-  std::string title = trim(strip_chars(joined, punctuation));
+  std::string title = trim(trim_code_points_if(joined, punctuation));
   if (title.empty()) return std::nullopt;
   return title;
 }
@@ -122,7 +100,7 @@ std::string normalize_song_request_title(std::string_view text) {
     else
       spaced += ' ';
   }
-  return join_with_blanks(split_unicode_whitespace(spaced));
+  return join_with_blanks(split_white(spaced));
 }
 
 }  // namespace velmo

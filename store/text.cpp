@@ -29,14 +29,14 @@ char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 }  // namespace
 
-std::string_view trim_white(std::string_view text) {
-  const auto n = static_cast<std::int32_t>(text.size());
+std::string_view trim_code_points_if(std::string_view text, bool (*strip)(std::int32_t code_point)) {
+  const auto n = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
   std::int32_t start = 0;
   while (start < n) {
     std::int32_t next = start;
     UChar32 c;
     U8_NEXT(text.data(), next, n, c);
-    if (!is_white_space(c)) break;
+    if (!strip(c)) break;
     start = next;
   }
   std::int32_t end = n;
@@ -44,11 +44,13 @@ std::string_view trim_white(std::string_view text) {
     std::int32_t prev = end;
     UChar32 c;
     U8_PREV(text.data(), start, prev, c);
-    if (!is_white_space(c)) break;
+    if (!strip(c)) break;
     end = prev;
   }
   return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
+
+std::string_view trim_white(std::string_view text) { return trim_code_points_if(text, is_white_space); }
 
 std::vector<std::string_view> split_white(std::string_view text) {
   std::vector<std::string_view> out;
@@ -81,6 +83,13 @@ std::string_view trim_header_value(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.remove_suffix(1);
   return text;
+}
+
+std::optional<std::string_view> header_line_value(std::string_view line, std::string_view name) {
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos || !iequals_ascii(trim_header_value(line.substr(0, colon)), name))
+    return std::nullopt;
+  return trim_header_value(line.substr(colon + 1));
 }
 
 std::string trim(std::string_view text) {
@@ -185,27 +194,6 @@ bool is_unicode_alphanumeric(char32_t c) {
   if (u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
   const auto type = u_charType(cp);
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
-std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
-  std::vector<std::string_view> words;
-  const auto n = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
-  std::int32_t i = 0;
-  std::int32_t word_start = -1;
-  while (i < n) {
-    const std::int32_t at = i;
-    UChar32 c;
-    U8_NEXT(text.data(), i, n, c);
-    const bool blank = c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
-    if (blank && word_start >= 0) {
-      words.push_back(text.substr(static_cast<std::size_t>(word_start), static_cast<std::size_t>(at - word_start)));
-      word_start = -1;
-    } else if (!blank && word_start < 0) {
-      word_start = at;
-    }
-  }
-  if (word_start >= 0) words.push_back(text.substr(static_cast<std::size_t>(word_start)));
-  return words;
 }
 
 }  // namespace velmo

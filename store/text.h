@@ -3,6 +3,7 @@
 // lower-casing, ASCII case changes, storage-key cleaning, and cutting at
 // code-point boundaries.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,12 +19,19 @@ std::string trim(std::string_view text);
 // Leading and trailing Unicode white space removed, as a view of `text`; an
 // invalid UTF-8 sequence ends the trimming on its side.
 std::string_view trim_white(std::string_view text);
+// `text` without the leading and trailing characters for which `strip`
+// holds, as a view. `strip` is given each code point, or a negative number
+// for a byte of an invalid UTF-8 sequence.
+std::string_view trim_code_points_if(std::string_view text, bool (*strip)(std::int32_t code_point));
 // The pieces of `text` between runs of Unicode white space (an invalid UTF-8
 // sequence belongs to a piece).
 std::vector<std::string_view> split_white(std::string_view text);
 // A raw HTTP header line's name or value without the spaces and tabs around
 // it and the line end after it.
 std::string_view trim_header_value(std::string_view text);
+// The value of a raw HTTP header line ("Name: value\r\n") when its name is
+// `name` (ASCII case ignored), trimmed; nothing for another line.
+std::optional<std::string_view> header_line_value(std::string_view line, std::string_view name);
 
 // ASCII-only case changes and comparisons, for protocol words, host names and
 // file extensions: every byte outside A-Z (a-z) is kept as it is.
@@ -59,8 +67,5 @@ bool is_valid_utf8(std::string_view text);
 // Whether the code point is a letter or a number in Unicode's sense (the
 // Alphabetic property, or a decimal, letter or other number).
 bool is_unicode_alphanumeric(char32_t c);
-// The words of a text: the runs of characters between Unicode white space.
-// Invalid UTF-8 bytes count as word characters.
-std::vector<std::string_view> split_unicode_whitespace(std::string_view text);
 
 }  // namespace velmo
