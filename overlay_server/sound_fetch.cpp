@@ -38,9 +38,7 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     t.content_type.reset();  // a new response head (after a redirect or a 100)
     return size * n;
   }
-  const auto colon = line.find(':');
-  if (colon != std::string_view::npos && iequals_ascii(trim_header_value(line.substr(0, colon)), "content-type"))
-    t.content_type = std::string(trim_header_value(line.substr(colon + 1)));
+  if (const auto type = header_line_value(line, "content-type")) t.content_type = std::string(*type);
   return size * n;
 }
 

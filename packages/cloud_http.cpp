@@ -29,9 +29,7 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     t.etag.reset();  // a new response head (after a redirect or a 100)
     return size * n;
   }
-  const auto colon = line.find(':');
-  if (colon != std::string_view::npos && iequals_ascii(trim_header_value(line.substr(0, colon)), "etag"))
-    t.etag = std::string(trim_header_value(line.substr(colon + 1)));
+  if (const auto etag = header_line_value(line, "etag")) t.etag = std::string(*etag);
   return size * n;
 }
 

@@ -32,11 +32,8 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     t.content_type.clear();  // a new response head (after a redirect)
     return size * n;
   }
-  const auto colon = line.find(':');
-  if (colon != std::string_view::npos && iequals_ascii(trim_white(line.substr(0, colon)), "content-type")) {
-    const auto value = trim_white(line.substr(colon + 1));
-    t.content_type = is_visible_header_text(value) ? std::string(value) : std::string();
-  }
+  if (const auto type = header_line_value(line, "content-type"))
+    t.content_type = is_visible_header_text(*type) ? std::string(*type) : std::string();
   return size * n;
 }
 

@@ -94,5 +94,13 @@ TEST(AsciiCase, ChangesOnlyAsciiLetters) {
   EXPECT_EQ(ifind_ascii("abc", ""), 0u);
 }
 
+TEST(HeaderLine, AnswersTheTrimmedValueOfTheNamedHeaderOnly) {
+  EXPECT_EQ(header_line_value("Content-Type: audio/mpeg\r\n", "content-type"), "audio/mpeg");
+  EXPECT_EQ(header_line_value(" ETAG :\t\"v1\" \r\n", "etag"), "\"v1\"");
+  EXPECT_EQ(header_line_value("ETag:\r\n", "etag"), "");
+  EXPECT_EQ(header_line_value("Content-Length: 5\r\n", "content-type"), std::nullopt);
+  EXPECT_EQ(header_line_value("HTTP/1.1 200 OK\r\n", "etag"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace velmo
