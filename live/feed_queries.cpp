@@ -145,6 +145,11 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
   // The live state.
   auto snap = snapshot_feed(**live_state, **store, cursor);
   if (!snap) return std::unexpected(snap.error());
+  // The newest stored number is read before the stored rows: an entry stored
+  // while this answer is gathered must not raise the answer's newest number
+  // without being in it, or the page's cursor would pass it for good.
+  auto stored_latest = dock_latest_seq_for_session(**store, snap->session);
+  if (!stored_latest) return std::unexpected(stored_latest.error());
 
   // Stored rows.
   auto rows = stored_rows(**store, snap->session, cursor, type_filter, limit, offset);
@@ -169,8 +174,6 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
   }
 
   // Cursors and totals.
-  auto stored_latest = dock_latest_seq_for_session(**store, snap->session);
-  if (!stored_latest) return std::unexpected(stored_latest.error());
   auto totals = event_totals(**store, snap->session);
   if (!totals) return std::unexpected(totals.error());
 
