@@ -1,5 +1,6 @@
 #include "overlay_server/server.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,11 +21,12 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 
 #include "overlay_server/local_api.h"
+#include "overlay_server/local_server_state.h"
 #include "overlay_server/page_serving.h"
 #include "overlay_server/reply_writer.h"
 #include "overlay_server/request_helpers.h"
@@ -31,7 +34,6 @@
 #include "overlay_server/request_reader.h"
 #include "overlay_server/runtime_clients.h"
 #include "overlay_server/server_status.h"
-#include "overlay_server/local_server_state.h"
 #include "platform/build_settings.h"
 
 namespace velmo {
@@ -49,10 +51,19 @@ struct OverlayServerContext {
   std::atomic<std::int64_t> own_counter{0};
   std::atomic<std::int64_t>* active = &own_counter;  // the state's counter once registered
   LocalOrigins origins;
-  // The server threads run `io`: the listener and every connection whose
-  // request is still being read, each connection on a strand of its own.
-  std::optional<asio::io_context> io{std::in_place};
-  std::optional<tcp::acceptor> acceptor;
+  // One lane per server thread: an event loop of its own with an acceptor
+  // on the shared listening socket. A connection stays on the lane that
+  // accepted it until its reply is written or it goes to a worker, so no
+  // server thread ever waits for another.
+  struct Lane {
+    asio::io_context io{1};  // run by one thread
+    std::optional<tcp::acceptor> acceptor;
+  };
+  std::vector<std::unique_ptr<Lane>> lanes;
+  // A failing accept is logged once per run of the same failure, whichever
+  // lane meets it.
+  std::mutex accept_failure_lock;
+  std::string accept_failing, accept_unlogged;
   // Complete requests are served here; routes may block.
   asio::thread_pool workers;
   std::thread thread;  // only for a server that can be stopped
@@ -68,9 +79,7 @@ using std::chrono::steady_clock;
 using namespace asio::experimental::awaitable_operators;
 constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
 
-std::string endpoint_text(const tcp::endpoint& e) {
-  return e.address().to_string() + ":" + std::to_string(e.port());
-}
+std::string endpoint_text(const tcp::endpoint& e) { return e.address().to_string() + ":" + std::to_string(e.port()); }
 
 // Half-closes, drops what the peer may still have sent (so the close does not
 // turn into a reset that could cost the peer our reply), and closes.
@@ -118,33 +127,73 @@ struct ReadRequest {
   std::string local_addr = "127.0.0.1:18991";
 };
 
-// Serves one complete request on a worker thread: records the caller, runs
-// the route table and the page fall-backs, and writes the reply.
-void handle_local_http_connection(OverlayServerContext& ctx, int fd, const ReadRequest& read) {
+// The reply to one complete request: records the caller, runs the route
+// table and the page fall-backs.
+LocalHttpResponse local_reply(OverlayServerContext& ctx, const ReadRequest& read) {
   const auto& request = read.request;
   record_runtime_client_request(ctx.app, request, read.peer_addr, read.peer_ip, read.local_addr);
   auto reply = local_api_response(ctx.app, request);
   // A path under "/api/" is never answered with a page.
   if (!reply && request.path.starts_with("/api/")) reply = api_not_found_response();
-  if (!reply && request.method == "GET" && request.path.starts_with("/overlay/package/") &&
-      ctx.config.package_shell) {
+  if (!reply && request.method == "GET" && request.path.starts_with("/overlay/package/") && ctx.config.package_shell) {
     reply = ctx.config.package_shell(ctx.app, request);
   }
   if (!reply) reply = embedded_page_response(ctx.config.pages ? *ctx.config.pages : embedded_pages(), request);
-  write_local_http_response(fd, request.method, *reply, read.allow_origin, ctx.config.send_timeout);
+  return std::move(*reply);
 }
 
-void serve_on_worker(const Ctx& ctx, int fd, std::shared_ptr<ReadRequest> read,
-                     std::shared_ptr<OpenConnection> open) {
+// Whether a request is answered from memory without waiting on anything
+// (the database, a file, another service or program): OPTIONS, the
+// runtime-client list and the embedded pages. No route of the table lies
+// outside "/api/", so a path there is a page unless the package shell
+// answers it. These are served on the thread that read them; every other
+// request goes to a worker, where a route may block.
+bool answered_from_memory(const LocalHttpRequest& request) {
+  if (request.method == "OPTIONS") return true;
+  if (request.path.starts_with("/api/")) return request.method == "GET" && request.path == "/api/runtime/clients";
+  return !request.path.starts_with("/overlay/package/");
+}
+
+void serve_on_worker(const Ctx& ctx, int fd, std::shared_ptr<ReadRequest> read, std::shared_ptr<OpenConnection> open) {
   asio::post(ctx->workers, [ctx, fd, read = std::move(read), open = std::move(open)] {
     try {
-      handle_local_http_connection(*ctx, fd, *read);
+      const auto reply = local_reply(*ctx, *read);
+      write_local_http_response(fd, read->request.method, reply, read->allow_origin, ctx->config.send_timeout);
     } catch (...) {
       // A failing route must not take the server down; the peer sees the
       // connection close without a reply.
     }
     close_connection(fd);
   });
+}
+
+// Answers a request served from memory on the reading thread: the reply is
+// written at once as far as the socket takes it, the rest without blocking
+// the thread, within the send time-out.
+asio::awaitable<void> serve_here(Ctx ctx, tcp::socket& socket, const ReadRequest& read) {
+  LocalHttpResponse reply;
+  try {
+    reply = local_reply(*ctx, read);
+  } catch (...) {
+    co_return;  // as on a worker: closed without a reply
+  }
+  const std::string head = local_http_response_head(reply, read.allow_origin);
+  const std::size_t body_size = read.request.method == "HEAD" ? 0 : reply.body.size();
+  std::array<asio::const_buffer, 2> parts{asio::buffer(head), asio::buffer(reply.body.data(), body_size)};
+  boost::system::error_code ec;
+  const std::size_t sent = asio::write(socket, parts, asio::transfer_all(), ec);
+  if (ec == asio::error::would_block || ec == asio::error::try_again) {
+    std::size_t done = sent;
+    const auto past_sent = [&done](asio::const_buffer part) {
+      const std::size_t n = std::min(done, part.size());
+      done -= n;
+      return part + n;
+    };
+    const std::array<asio::const_buffer, 2> left{past_sent(parts[0]), past_sent(parts[1])};
+    asio::steady_timer timer(socket.get_executor());
+    timer.expires_after(ctx->config.send_timeout);
+    co_await (asio::async_write(socket, left, kNoThrow) || timer.async_wait(kNoThrow));
+  }
 }
 
 // The refusal for a head whose Host or Origin is not ours, or nothing.
@@ -203,8 +252,7 @@ asio::awaitable<void> read_connection(Ctx ctx, tcp::socket socket) {
   while (true) {
     if (wait) {
       timer.expires_at(std::min(steady_clock::now() + ctx->config.read_timeout, deadline));
-      const auto woke =
-          co_await (socket.async_wait(tcp::socket::wait_read, kNoThrow) || timer.async_wait(kNoThrow));
+      const auto woke = co_await (socket.async_wait(tcp::socket::wait_read, kNoThrow) || timer.async_wait(kNoThrow));
       if (woke.index() == 1) {
         // Time is up: a request that began is told so; a silent connection
         // is just closed.
@@ -234,47 +282,61 @@ asio::awaitable<void> read_connection(Ctx ctx, tcp::socket socket) {
     }
     if (state == RequestState::Complete) {
       read->request = std::move(*reader.take());
+      if (answered_from_memory(read->request)) {
+        co_await serve_here(ctx, socket, *read);
+        close_connection(socket.release(ec));
+        co_return;
+      }
       serve_on_worker(ctx, socket.release(ec), std::move(read), std::move(open));
       co_return;
     }
   }
 }
 
-asio::awaitable<void> accept_loop(Ctx ctx) {
-  auto& acceptor = *ctx->acceptor;
-  asio::steady_timer pause(acceptor.get_executor());
-  // A failure is logged once per run of the same failure. Out of
-  // descriptors the log itself cannot be opened, so its line waits until a
-  // later attempt can write it.
-  std::string failing, unlogged;
-  const auto flush_log = [&] {
-    if (!unlogged.empty() && append_overlay_server_log(ctx->app, "incoming failed: " + unlogged)) unlogged.clear();
-  };
+// Notes a failing accept in the status and, once per run of the same
+// failure, in the log. Out of descriptors the log itself cannot be opened, so
+// its line waits until a later attempt can write it.
+void note_accept_result(OverlayServerContext& ctx, const boost::system::error_code& ec) {
+  std::lock_guard lock(ctx.accept_failure_lock);
+  if (ec) {
+    const std::string text = ec.message();
+    set_overlay_server_status(ctx.app, true, text);
+    if (text != ctx.accept_failing) ctx.accept_failing = ctx.accept_unlogged = text;
+  } else {
+    ctx.accept_failing.clear();
+  }
+  if (!ctx.accept_unlogged.empty() && append_overlay_server_log(ctx.app, "incoming failed: " + ctx.accept_unlogged))
+    ctx.accept_unlogged.clear();
+}
+
+asio::awaitable<void> accept_loop(Ctx ctx, OverlayServerContext::Lane& lane) {
+  auto& acceptor = *lane.acceptor;
+  asio::steady_timer pause(lane.io);
+  bool failed = false;
   while (true) {
-    auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(*ctx->io), kNoThrow);
+    auto [ec, socket] = co_await acceptor.async_accept(lane.io, kNoThrow);
     if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
     if (ec) {
       // A passing fault (out of descriptors, memory, an aborted handshake):
       // note it, give the system a moment and go on listening.
-      const std::string text = ec.message();
-      set_overlay_server_status(ctx->app, true, text);
-      if (text != failing) failing = unlogged = text;
-      flush_log();
+      failed = true;
+      note_accept_result(*ctx, ec);
       pause.expires_after(milliseconds(100));
       co_await pause.async_wait(kNoThrow);
-      flush_log();
+      note_accept_result(*ctx, ec);
       continue;
     }
-    failing.clear();
-    flush_log();
+    if (failed) {
+      failed = false;
+      note_accept_result(*ctx, ec);
+    }
     if (ctx->active->fetch_add(1) + 1 > ctx->config.max_connections) {
       ctx->active->fetch_sub(1);
       boost::system::error_code ignored;
       refuse_busy(socket.release(ignored));
       continue;
     }
-    const auto strand = socket.get_executor();
-    asio::co_spawn(strand, read_connection(ctx, std::move(socket)), asio::detached);
+    asio::co_spawn(lane.io, read_connection(ctx, std::move(socket)), asio::detached);
   }
 }
 
@@ -299,7 +361,8 @@ void server_main(const Ctx& ctx) {
   boost::system::error_code ec;
   const auto address = asio::ip::make_address_v4(ctx->config.host, ec);
   if (ec) return bind_failed(std::make_error_code(std::errc::invalid_argument).message());
-  auto& acceptor = ctx->acceptor.emplace(*ctx->io);
+  auto& first = *ctx->lanes.emplace_back(std::make_unique<OverlayServerContext::Lane>());
+  auto& acceptor = first.acceptor.emplace(first.io);
   const tcp::endpoint endpoint(address, ctx->config.port);
   acceptor.open(endpoint.protocol(), ec);
   if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
@@ -310,21 +373,36 @@ void server_main(const Ctx& ctx) {
     acceptor.close(ignored);
     return bind_failed(ec.message());
   }
+  // The other lanes accept on copies of the listening descriptor; a lane
+  // that cannot have one is left out and the server works with fewer.
+  for (int i = 1; i < ctx->config.io_threads; ++i) {
+    const int copy = ::fcntl(acceptor.native_handle(), F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) break;
+    auto lane = std::make_unique<OverlayServerContext::Lane>();
+    lane->acceptor.emplace(lane->io);
+    lane->acceptor->assign(endpoint.protocol(), copy, ec);
+    if (ec) {
+      ::close(copy);
+      break;
+    }
+    ctx->lanes.push_back(std::move(lane));
+  }
   const std::uint16_t port = acceptor.local_endpoint(ec).port();
   ctx->origins = local_origins(port, ctx->config.overlay_host_name, ctx->config.window_page_origin);
   write_overlay_server_log(app, "listening on " + ctx->config.host + ":" + std::to_string(port));
   set_overlay_server_status(app, true, "");
+  for (auto& lane : ctx->lanes) asio::co_spawn(lane->io, accept_loop(ctx, *lane), asio::detached);
   ctx->listening.set_value(port);
-  asio::co_spawn(*ctx->io, accept_loop(ctx), asio::detached);
   std::vector<std::thread> helpers;
-  for (int i = 1; i < ctx->config.io_threads; ++i) {
+  for (std::size_t i = 1; i < ctx->lanes.size(); ++i) {
     try {
-      helpers.emplace_back([ctx] { ctx->io->run(); });
+      helpers.emplace_back([ctx, i] { ctx->lanes[i]->io.run(); });
     } catch (const std::system_error&) {
-      break;  // fewer threads read heads; the server still works
+      // This lane's acceptor takes no connections without a thread.
+      ctx->lanes[i]->acceptor.reset();
     }
   }
-  ctx->io->run();
+  first.io.run();
   for (auto& t : helpers) t.join();
 }
 
@@ -377,11 +455,11 @@ std::optional<std::uint16_t> OverlayServerHandle::wait_listening() { return ctx_
 
 void OverlayServerHandle::stop() {
   if (!ctx_->thread.joinable()) return;
-  ctx_->io->stop();
+  ctx_->listening_result.wait();  // the lanes are all made
+  for (auto& lane : ctx_->lanes) lane->io.stop();
   ctx_->thread.join();
   // Connections still being read are closed with their coroutines.
-  ctx_->acceptor.reset();
-  ctx_->io.reset();
+  ctx_->lanes.clear();
   ctx_->workers.join();
 }
 

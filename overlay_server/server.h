@@ -4,8 +4,10 @@
 // OBS browser sources and the program's own pages. A few threads accept every
 // connection and read request heads without blocking, so idle and slow
 // clients cost a socket and a few hundred bytes each, not a thread; Host and
-// Origin are checked as soon as the head is there. A complete request goes to
-// one of 48 worker threads, which runs its route, writes the reply and closes.
+// Origin are checked as soon as the head is there. A request answered from
+// memory (a page, OPTIONS, the runtime-client list) is answered on the thread
+// that read it; any other goes to one of 48 worker threads, where its route
+// may wait on the database, a file or another service.
 // Past 4096 open connections the next one is told 503
 // {"error":"overlay-server-busy"} at once.
 #include <atomic>

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -293,6 +294,70 @@ TEST_F(ServerTest, IdleAndSlowClientsDoNotKeepOthersOut) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(round_trip(port, get_request("/overlays", port)).status, 200);
   for (int fd : held) ::close(fd);
   EXPECT_TRUE(eventually([&] { return state->server.active_connections.load() == 0; }));
+}
+
+TEST_F(ServerTest, RequestsAnsweredFromMemoryDoNotWaitForBusyWorkers) {
+  auto c = config();
+  c.workers = 1;
+  std::promise<void> entered, release;
+  auto released = release.get_future().share();
+  c.package_shell = [&](platform::App&, const LocalHttpRequest&) -> std::optional<LocalHttpResponse> {
+    entered.set_value();
+    released.wait();
+    LocalHttpResponse r;
+    r.content_type = "text/plain";
+    r.body = "shell";
+    return r;
+  };
+  start(c);
+  const int waiting = testing::connect_loopback(port);
+  testing::send_all(waiting, get_request("/overlay/package/x", port));
+  ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
+
+  // The only worker waits; pages, OPTIONS and the runtime-client list are
+  // still answered.
+  EXPECT_EQ(round_trip(port, get_request("/overlays", port)).status, 200);
+  EXPECT_EQ(round_trip(port, get_request("/api/anything", port, {}, "OPTIONS")).status, 204);
+  EXPECT_EQ(round_trip(port, get_request("/api/runtime/clients", port)).status, 200);
+
+  release.set_value();
+  const auto reply = testing::parse_reply(testing::read_until_close(waiting));
+  ::close(waiting);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body, "shell");
+}
+
+// A reply larger than the socket takes at once: a client that keeps up gets
+// all of it; one that stops reading is cut at the send time-out while others
+// are served.
+TEST_F(ServerTest, LargeRepliesAreWrittenWithoutHoldingTheServer) {
+  // One 8 MiB page, sent as stored to a client that accepts Brotli.
+  std::string big(8u << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i * 7919 % 26);
+  const EmbeddedPage page{"big.html", "text/html; charset=utf-8", reinterpret_cast<const unsigned char*>(big.data()),
+                          big.size(), big.size()};
+  const EmbeddedPageTable table{&page, 1};
+  auto c = config();
+  c.pages = &table;
+  c.send_timeout = 500ms;
+  start(c);
+  const std::string request = get_request("/big.html", port, "Accept-Encoding: br\r\n");
+
+  const auto whole = round_trip(port, request);
+  ASSERT_EQ(whole.status, 200);
+  EXPECT_TRUE(whole.body == big);
+
+  const int stalled = testing::connect_loopback(port);
+  testing::send_all(stalled, request);
+  ASSERT_TRUE(eventually([&] { return state->server.active_connections.load() == 1; }));
+  std::this_thread::sleep_for(100ms);  // the server has written what fits and waits
+  EXPECT_EQ(state->server.active_connections.load(), 1);
+  EXPECT_EQ(round_trip(port, get_request("/big.html", port, "Accept-Encoding: br\r\n", "HEAD")).status, 200);
+  // Past the send time-out the stalled connection is closed: its place is given back.
+  EXPECT_TRUE(eventually([&] { return state->server.active_connections.load() == 0; }));
+  const std::string received = testing::read_until_close(stalled);
+  ::close(stalled);
+  EXPECT_LT(received.size(), big.size());
 }
 
 TEST_F(ServerTest, HostAndOriginAreCheckedBeforeTheBodyIsRead) {
