@@ -26,29 +26,79 @@ LoadedStore read_document(std::optional<nlohmann::json> stored) {
 // The stored playlist, taken from the kept one while the row still holds the
 // bytes that were kept. Called under the playlist lock.
 DResult<LoadedStore> load_under_lock(StoreState& state, SongRequestsState& songs) {
-  auto sealed = kv_get_sealed(state, kSongRequestNamespace, kSongRequestStoreKey);
-  if (!sealed) return fail(sealed.error());
-  if (!*sealed) return read_document(std::nullopt);
   const auto& kept = songs.kept_playlist;
-  if (kept && kept->sealed == **sealed) return LoadedStore{*kept->store, std::nullopt};
-  auto value = decrypt_json(state.cipher, **sealed);
+  auto sealed = kv_read_sealed(state, kSongRequestNamespace, kSongRequestStoreKey,
+                               kept ? std::span<const std::uint8_t>(kept->sealed) : std::span<const std::uint8_t>());
+  if (!sealed) return fail(sealed.error());
+  if (sealed->kind == SealedRead::Kind::NoRow) return read_document(std::nullopt);
+  if (sealed->kind == SealedRead::Kind::Known) return LoadedStore{*kept->store, std::nullopt};
+  auto value = decrypt_json(state.cipher, sealed->bytes);
   if (!value) return fail(value.error());
   return read_document(std::move(*value));
 }
 
-// The stored text of every item: the kept text of an item that is unchanged
-// since it was stored, a fresh one for the others. Takes the kept texts.
-DResult<std::vector<std::string>> item_texts(const SongRequestStore& store, std::optional<KeptSongRequestStore>& kept) {
-  std::vector<std::string> texts;
-  texts.reserve(store.items.size());
+// The stored texts of a playlist: one per item, and one per requester of each item.
+struct StoreTexts {
+  std::vector<std::string> items;
+  std::vector<std::vector<std::string>> requesters;
+};
+
+// The stored text of an item put together from its requesters' texts: the
+// item written with an empty list, the texts spliced into it. Keys are
+// written sorted and every quote inside a text is escaped, so the list's
+// member occurs exactly once.
+DResult<std::string> item_text(const SongRequestItem& item, const std::vector<std::string>& requester_texts) {
+  auto shell = stored_json_text(to_json_without_requesters(item));
+  if (!shell) return fail(shell.error());
+  constexpr std::string_view kEmptyList = R"("requesters":[])";
+  const std::size_t at = shell->find(kEmptyList);
+  if (at == std::string::npos) return stored_json_text(to_json(item));
+  const std::size_t inside = at + kEmptyList.size() - 1;  // before the closing bracket
+  std::size_t size = shell->size();
+  for (const auto& t : requester_texts) size += t.size() + 1;
+  std::string out;
+  out.reserve(size);
+  out.append(*shell, 0, inside);
+  for (std::size_t i = 0; i < requester_texts.size(); ++i) {
+    if (i > 0) out += ',';
+    out += requester_texts[i];
+  }
+  out.append(*shell, inside);
+  return out;
+}
+
+// The stored texts of every item: the kept texts of an item that is
+// unchanged since it was stored; for a changed one, the kept texts of its
+// requesters that are unchanged at their place and fresh ones for the
+// others. Takes the kept texts.
+DResult<StoreTexts> item_texts(const SongRequestStore& store, std::optional<KeptSongRequestStore>& kept) {
+  StoreTexts texts;
+  texts.items.reserve(store.items.size());
+  texts.requesters.reserve(store.items.size());
+  const auto kept_items = kept ? kept->item_texts.size() : 0;
   for (std::size_t i = 0; i < store.items.size(); ++i) {
-    if (kept && i < kept->item_texts.size() && kept->store->items[i] == store.items[i]) {
-      texts.push_back(std::move(kept->item_texts[i]));
+    const auto& item = store.items[i];
+    const SongRequestItem* before = i < kept_items ? &kept->store->items[i] : nullptr;
+    if (before && *before == item) {
+      texts.items.push_back(std::move(kept->item_texts[i]));
+      texts.requesters.push_back(std::move(kept->requester_texts[i]));
       continue;
     }
-    auto text = stored_json_text(to_json(store.items[i]));
+    std::vector<std::string> requesters;
+    requesters.reserve(item.requesters.size());
+    for (std::size_t j = 0; j < item.requesters.size(); ++j) {
+      if (before && j < before->requesters.size() && before->requesters[j] == item.requesters[j]) {
+        requesters.push_back(std::move(kept->requester_texts[i][j]));
+        continue;
+      }
+      auto text = stored_json_text(to_json(item.requesters[j]));
+      if (!text) return fail(text.error());
+      requesters.push_back(std::move(*text));
+    }
+    auto text = item_text(item, requesters);
     if (!text) return fail(text.error());
-    texts.push_back(std::move(*text));
+    texts.items.push_back(std::move(*text));
+    texts.requesters.push_back(std::move(requesters));
   }
   return texts;
 }
@@ -80,13 +130,13 @@ DResult<std::shared_ptr<const SongRequestStore>> save_under_lock(StoreState& sta
     kept.reset();
     return fail(texts.error());
   }
-  auto sealed = kv_set_text(state, kSongRequestNamespace, kSongRequestStoreKey, document_text(store, *texts));
+  auto sealed = kv_set_text(state, kSongRequestNamespace, kSongRequestStoreKey, document_text(store, texts->items));
   if (!sealed) {
     kept.reset();
     return fail(sealed.error());
   }
   kept = KeptSongRequestStore{std::move(*sealed), std::make_shared<const SongRequestStore>(std::move(store)),
-                              std::move(*texts)};
+                              std::move(texts->items), std::move(texts->requesters)};
   return kept->store;
 }
 

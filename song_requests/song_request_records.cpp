@@ -98,14 +98,19 @@ json to_json(const SongRequestRequester& r) {
 }
 
 json to_json(const SongRequestItem& item) {
-  json requesters = json::array();
-  requesters.get_ref<json::array_t&>().reserve(item.requesters.size());
+  json out = to_json_without_requesters(item);
+  auto& requesters = out["requesters"].get_ref<json::array_t&>();
+  requesters.reserve(item.requesters.size());
   for (const auto& r : item.requesters) requesters.push_back(to_json(r));
+  return out;
+}
+
+json to_json_without_requesters(const SongRequestItem& item) {
   return json{{"id", item.id},
               {"title", item.title},
               {"artist", item.artist},
               {"normalizedTitle", item.normalized_title},
-              {"requesters", std::move(requesters)},
+              {"requesters", json::array()},
               {"requestCount", item.request_count},
               {"source", item.source},
               {"status", item.status},

@@ -50,6 +50,8 @@ struct SongRequestStore {
 // Written with sorted keys; an absent confidence is written as null.
 nlohmann::json to_json(const SongRequestRequester& requester);
 nlohmann::json to_json(const SongRequestItem& item);
+// The item with an empty "requesters" list, written as `to_json` writes it.
+nlohmann::json to_json_without_requesters(const SongRequestItem& item);
 nlohmann::json to_json(const SongRequestStore& store);
 
 // Reads a stored document: every member required except "confidence" (null,

@@ -86,14 +86,20 @@ DResult<void> store_settings(StoreState& state, const json& settings) {
 }  // namespace
 
 DResult<json> song_request_settings(StoreState& state, SongRequestsState& songs) {
-  json settings = default_settings();
+  // The stored members over the defaults, worked out once each time the row
+  // changes rather than for every chat entry.
+  const auto over_defaults = [](json stored) {
+    json settings = default_settings();
+    if (stored.is_object()) {
+      for (auto& [key, value] : stored.items()) settings[key] = std::move(value);
+    }
+    return settings;
+  };
   std::lock_guard lock(songs.kept_settings_lock);
   auto& kept = songs.kept_settings;
-  if (auto r = kv_get_kept(state, kSongRequestNamespace, kSongRequestSettingsKey, kept); !r) return fail(r.error());
-  if (kept && kept->value.is_object()) {
-    for (const auto& [key, value] : kept->value.items()) settings[key] = value;
-  }
-  return settings;
+  if (auto r = kv_get_kept(state, kSongRequestNamespace, kSongRequestSettingsKey, kept, over_defaults); !r)
+    return fail(r.error());
+  return kept ? kept->value : default_settings();
 }
 
 std::vector<std::string> song_request_prefixes(const json& settings) {

@@ -25,14 +25,16 @@ namespace velmo {
 inline constexpr const char* kYouTubeLockFailed = "YouTube state lock failed.";
 
 // The playlist as it was last stored or read: the row's sealed bytes, the
-// playlist they hold, and the stored text of each of its items (once it was
-// stored from here). A chat request changes one item of a playlist that may
-// hold thousands of requesters; with this, the rest is neither opened nor
-// written out again.
+// playlist they hold, and the stored text of each of its items and of each
+// item's requesters (once it was stored from here). A chat request changes
+// one item of a playlist that may hold thousands of requesters, and adds one
+// requester to it; with this, the rest is neither opened nor written out
+// again.
 struct KeptSongRequestStore {
   std::vector<std::uint8_t> sealed;
   std::shared_ptr<const SongRequestStore> store;
-  std::vector<std::string> item_texts;  // empty, or one per item of `store`
+  std::vector<std::string> item_texts;                    // empty, or one per item of `store`
+  std::vector<std::vector<std::string>> requester_texts;  // as `item_texts`, one per requester
 };
 
 // Feed entries waiting for the AI classifier, oldest first (at most 200),
@@ -55,7 +57,8 @@ struct SongRequestsState {
   std::optional<KeptSongRequestStore> kept_playlist;  // under playlist_lock
   // Held across every read-change-store of the settings document.
   std::mutex settings_lock;
-  // The settings document as last read: it is read for every chat entry.
+  // The settings as last read (the stored members over the defaults): they
+  // are read for every chat entry.
   std::mutex kept_settings_lock;
   std::optional<KeptDocument> kept_settings;  // under kept_settings_lock
 

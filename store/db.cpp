@@ -85,9 +85,15 @@ std::optional<std::string> Statement::column_text_or_null(int col) const {
   return column_text(col);
 }
 std::vector<std::uint8_t> Statement::column_blob(int col) const {
+  const auto view = column_blob_view(col);
+  return {view.begin(), view.end()};
+}
+
+std::span<const std::uint8_t> Statement::column_blob_view(int col) const {
   const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_.get(), col));
   const int n = sqlite3_column_bytes(stmt_.get(), col);
-  return p ? std::vector<std::uint8_t>(p, p + n) : std::vector<std::uint8_t>();
+  if (!p || n <= 0) return {};
+  return {p, static_cast<std::size_t>(n)};
 }
 
 DResult<void> exec_sql(sqlite3* db, const char* sql) {

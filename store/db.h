@@ -50,6 +50,8 @@ class Statement {
   std::string column_text(int col) const;
   std::optional<std::string> column_text_or_null(int col) const;
   std::vector<std::uint8_t> column_blob(int col) const;
+  // The blob where it lies, valid until the next step or reset.
+  std::span<const std::uint8_t> column_blob_view(int col) const;
   bool column_is_null(int col) const;
 
   // Back to its start, with every binding cleared, ready to run again.

@@ -1,5 +1,7 @@
 #include "store/kv_store.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 
 namespace velmo {
@@ -84,6 +86,14 @@ DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(S
 
 DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(StoreState& store, const std::string& ns,
                                                                 const std::string& key) {
+  auto read = kv_read_sealed(store, ns, key, {});
+  if (!read) return fail(read.error());
+  if (read->kind == SealedRead::Kind::NoRow) return std::optional<std::vector<std::uint8_t>>();
+  return std::optional<std::vector<std::uint8_t>>(std::move(read->bytes));
+}
+
+DResult<SealedRead> kv_read_sealed(StoreState& store, const std::string& ns, const std::string& key,
+                                   std::span<const std::uint8_t> known) {
   auto db = store.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
   auto st = cached_statement(**db, kSelectPayload);
@@ -91,23 +101,26 @@ DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(StoreState& stor
   (*st)->bind(1, ns).bind(2, key);
   auto row = (*st)->step();
   if (!row) return fail(row.error());
-  if (!*row) return std::optional<std::vector<std::uint8_t>>();
-  return std::optional<std::vector<std::uint8_t>>((*st)->column_blob(0));
+  if (!*row) return SealedRead{};
+  const auto bytes = (*st)->column_blob_view(0);
+  if (!known.empty() && std::ranges::equal(bytes, known)) return SealedRead{SealedRead::Kind::Known, {}};
+  return SealedRead{SealedRead::Kind::Other, {bytes.begin(), bytes.end()}};
 }
 
 DResult<void> kv_get_kept(StoreState& store, const std::string& ns, const std::string& key,
-                          std::optional<KeptDocument>& kept) {
-  auto sealed = kv_get_sealed(store, ns, key);
-  if (!sealed || !*sealed) {
+                          std::optional<KeptDocument>& kept, const KeptShape& shape) {
+  auto sealed = kv_read_sealed(store, ns, key,
+                               kept ? std::span<const std::uint8_t>(kept->sealed) : std::span<const std::uint8_t>());
+  if (!sealed || sealed->kind == SealedRead::Kind::NoRow) {
     kept.reset();
     if (!sealed) return fail(sealed.error());
     return {};
   }
-  if (kept && kept->sealed == **sealed) return {};
+  if (sealed->kind == SealedRead::Kind::Known) return {};
   kept.reset();
-  auto value = decrypt_json(store.cipher, **sealed);
+  auto value = decrypt_json(store.cipher, sealed->bytes);
   if (!value) return fail(value.error());
-  kept = KeptDocument{std::move(**sealed), std::move(*value)};
+  kept = KeptDocument{std::move(sealed->bytes), shape ? shape(std::move(*value)) : std::move(*value)};
   return {};
 }
 

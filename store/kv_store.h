@@ -2,7 +2,9 @@
 // The sealed key-value store over the table `kv`: every value a JSON document
 // sealed with the local key, addressed by namespace and key.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,17 @@ DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(S
 // caller tell a row it cannot open apart from a lock or database failure.
 DResult<std::optional<std::vector<std::uint8_t>>> kv_get_sealed(StoreState& store, const std::string& ns,
                                                                 const std::string& key);
+// A row's sealed bytes read against bytes the caller already has: compared
+// where they lie and copied only when they differ (a kept document may be a
+// few hundred kilobytes, read for every change).
+struct SealedRead {
+  enum class Kind { NoRow, Known, Other };
+  Kind kind = Kind::NoRow;
+  std::vector<std::uint8_t> bytes;  // the row's bytes when `Other`
+};
+DResult<SealedRead> kv_read_sealed(StoreState& store, const std::string& ns, const std::string& key,
+                                   std::span<const std::uint8_t> known);
+
 // A document as it was last read from its row, with the row's sealed bytes.
 struct KeptDocument {
   std::vector<std::uint8_t> sealed;
@@ -36,10 +49,12 @@ struct KeptDocument {
 
 // Brings `kept` up to date with its row: when the row holds the very bytes
 // that were kept, the kept value stands without being opened again;
-// otherwise the row is opened and kept. Afterwards `kept` is empty when
-// there is no row, and on a failure.
+// otherwise the row is opened and what `shape` makes of its value is kept
+// (the value itself without one). Afterwards `kept` is empty when there is no
+// row, and on a failure.
+using KeptShape = std::function<nlohmann::json(nlohmann::json)>;
 DResult<void> kv_get_kept(StoreState& store, const std::string& ns, const std::string& key,
-                          std::optional<KeptDocument>& kept);
+                          std::optional<KeptDocument>& kept, const KeptShape& shape = {});
 
 // Stores the value only when the pair has no row yet; true when it did. An
 // existing row, whatever it holds, is left as it is.

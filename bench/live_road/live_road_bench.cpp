@@ -4,14 +4,18 @@
 // "no-song-requests" mode), and measures bare SQLite inserts of the very rows
 // it stored, with the same journal and synchronous settings, in the same run.
 //
-//   bench_live_road [--benchmark_filter=...]
+//   bench_live_road [--rounds=N] [--benchmark_filter=...]
 //
-// Prints entries/s for the road and rows/s for the bare inserts, and at the
-// end the ratio road / bare for each mode.
+// Runs N rounds (5 by default), each of every mode's road and then its bare
+// inserts. Prints entries/s for the road and rows/s for the bare inserts of
+// each run, and at the end, for each mode, the ratio of the median road rate
+// to the median bare rate, with the ratio of each round.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,8 +55,9 @@ struct StoredRow {
   std::vector<std::uint8_t> payload;
 };
 
-std::map<std::string, std::vector<StoredRow>> g_rows;  // rows the road stored, by mode
-std::map<std::string, double> g_road_rate, g_bare_rate;
+std::map<std::string, std::vector<StoredRow>> g_rows;  // rows the road last stored, by mode
+// The rate of each round, by mode.
+std::map<std::string, std::vector<double>> g_road_rate, g_bare_rate;
 
 namespace sc = harbex_live::schema;
 using harbex_live::TikTokLiveEvent;
@@ -158,7 +163,7 @@ void BM_Road(benchmark::State& st, Mode mode) {
   const double entries = static_cast<double>((*live)->message_seq);
   st.counters["entries"] = entries;
   st.counters["entries_per_s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);
-  g_road_rate[mode.name] = per_second(entries, elapsed);
+  g_road_rate[mode.name].push_back(per_second(entries, elapsed));
   st.counters["joins"] = static_cast<double>((*live)->join_seq);
 
   auto db = state->store.db.lock(kDbLockFailed);
@@ -204,9 +209,33 @@ void BM_BareInsert(benchmark::State& st, Mode mode) {
     if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
     sqlite3_reset(insert);
   }
-  g_bare_rate[mode.name] = per_second(static_cast<double>(st.iterations()), std::chrono::steady_clock::now() - started);
+  g_bare_rate[mode.name].push_back(
+      per_second(static_cast<double>(st.iterations()), std::chrono::steady_clock::now() - started));
   sqlite3_finalize(insert);
   st.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// "--rounds=N" (default 5), taken out of the arguments before the benchmark
+// library reads them.
+int take_rounds(int& argc, char** argv) {
+  int rounds = 5;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.starts_with("--rounds=")) {
+      rounds = std::max(1, std::atoi(arg.c_str() + 9));
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return rounds;
 }
 
 }  // namespace
@@ -214,17 +243,24 @@ void BM_BareInsert(benchmark::State& st, Mode mode) {
 
 int main(int argc, char** argv) {
   using namespace velmo;
-  for (const auto& mode : kModes) {
-    benchmark::RegisterBenchmark((std::string("Road/") + mode.name).c_str(), BM_Road, mode)
-        ->Iterations(mode.events)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    // As many rows as the road stored (its joins store none).
-    const int rows = mode.events * 17 / 20;
-    benchmark::RegisterBenchmark((std::string("BareInsert/") + mode.name).c_str(), BM_BareInsert, mode)
-        ->Iterations(rows)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+  // Each round runs every mode's road and then its bare inserts, so that both
+  // sides of a ratio meet the machine in the same state; the ratio printed is
+  // that of the medians over the rounds.
+  const int rounds = take_rounds(argc, argv);
+  for (int round = 1; round <= rounds; ++round) {
+    for (const auto& mode : kModes) {
+      const std::string suffix = std::string(mode.name) + "/round:" + std::to_string(round);
+      benchmark::RegisterBenchmark(("Road/" + suffix).c_str(), BM_Road, mode)
+          ->Iterations(mode.events)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      // As many rows as the road stored (its joins store none).
+      const int rows = mode.events * 17 / 20;
+      benchmark::RegisterBenchmark(("BareInsert/" + suffix).c_str(), BM_BareInsert, mode)
+          ->Iterations(rows)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -232,9 +268,13 @@ int main(int argc, char** argv) {
   for (const auto& mode : kModes) {
     const auto road = g_road_rate.find(mode.name);
     const auto bare = g_bare_rate.find(mode.name);
-    if (road != g_road_rate.end() && bare != g_bare_rate.end() && bare->second > 0)
-      std::printf("%-24s road %8.0f entries/s  bare %8.0f rows/s  road / bare %.2f\n", mode.name, road->second,
-                  bare->second, road->second / bare->second);
+    if (road == g_road_rate.end() || bare == g_bare_rate.end()) continue;
+    const double r = median(road->second), b = median(bare->second);
+    std::printf("%-24s road %8.0f entries/s  bare %8.0f rows/s  road / bare %.2f  (medians of %zu rounds; rounds:",
+                mode.name, r, b, r / b, std::min(road->second.size(), bare->second.size()));
+    for (std::size_t i = 0; i < road->second.size() && i < bare->second.size(); ++i)
+      std::printf(" %.2f", road->second[i] / bare->second[i]);
+    std::printf(")\n");
   }
   return 0;
 }

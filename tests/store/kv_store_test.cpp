@@ -249,6 +249,23 @@ TEST_F(KvStoreTest, AStoredTextIsSealedAsItStands) {
   EXPECT_EQ(bad.error().kind, DesktopError::Kind::Json);
 }
 
+TEST_F(KvStoreTest, AKeptDocumentIsShapedOnlyWhenItsRowIsOpened) {
+  std::optional<KeptDocument> kept;
+  int shaped = 0;
+  const KeptShape shape = [&](json value) {
+    ++shaped;
+    return json{{"shaped", std::move(value)}};
+  };
+  ASSERT_TRUE(kv_set(*state, "ns", "doc", 1));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(kv_get_kept(*state, "ns", "doc", kept, shape));
+  EXPECT_EQ(kept->value, (json{{"shaped", 1}}));
+  EXPECT_EQ(shaped, 1);
+  ASSERT_TRUE(kv_set(*state, "ns", "doc", 2));
+  ASSERT_TRUE(kv_get_kept(*state, "ns", "doc", kept, shape));
+  EXPECT_EQ(kept->value, (json{{"shaped", 2}}));
+  EXPECT_EQ(shaped, 2);
+}
+
 TEST_F(KvStoreTest, AKeptDocumentFollowsItsRow) {
   std::optional<KeptDocument> kept;
   ASSERT_TRUE(kv_get_kept(*state, "ns", "doc", kept));
