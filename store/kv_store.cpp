@@ -137,7 +137,7 @@ DResult<bool> kv_replace_if_unchanged(StoreState& state, const std::string& ns, 
   if (!sealed) return fail(sealed.error());
   auto db = state.db.lock(kDbLockFailed);
   if (!db) return fail(db.error());
-  auto read = Statement::prepare((*db)->get(), "SELECT payload FROM kv WHERE namespace = ?1 AND key = ?2");
+  auto read = Statement::prepare((*db)->get(), kSelectPayload);
   if (!read) return fail(read.error());
   read->bind(1, ns).bind(2, key);
   auto row = read->step();
