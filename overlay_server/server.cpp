@@ -61,9 +61,12 @@ struct OverlayServerContext {
   };
   std::vector<std::unique_ptr<Lane>> lanes;
   // A failing accept is logged once per run of the same failure, whichever
-  // lane meets it.
+  // lane meets it; `accept_trouble` tells a lane whose accept succeeded, or
+  // which is about to serve a request, that a run of failures is to be ended
+  // or a line is still to be written.
   std::mutex accept_failure_lock;
   std::string accept_failing, accept_unlogged;
+  std::atomic<bool> accept_trouble{false};
   // Complete requests are served here; routes may block.
   asio::thread_pool workers;
   std::thread thread;  // only for a server that can be stopped
@@ -209,6 +212,33 @@ std::optional<LocalHttpResponse> check_caller(const OverlayServerContext& ctx, c
   return std::nullopt;
 }
 
+// Writes the log line of a failing accept that could not be written yet (out
+// of descriptors the log itself cannot be opened). Called under the lock.
+void flush_accept_log(OverlayServerContext& ctx) {
+  if (!ctx.accept_unlogged.empty() && append_overlay_server_log(ctx.app, "incoming failed: " + ctx.accept_unlogged))
+    ctx.accept_unlogged.clear();
+  ctx.accept_trouble = !ctx.accept_failing.empty() || !ctx.accept_unlogged.empty();
+}
+
+// Notes a failing accept in the log, once per run of the same failure, and
+// in the status. The status comes last: once it shows the failure, any lane
+// whose accept succeeds sees the line that is still to be written.
+void note_accept_failure(OverlayServerContext& ctx, const boost::system::error_code& ec) {
+  std::lock_guard lock(ctx.accept_failure_lock);
+  const std::string text = ec.message();
+  if (text != ctx.accept_failing) ctx.accept_failing = ctx.accept_unlogged = text;
+  flush_accept_log(ctx);
+  set_overlay_server_status(ctx.app, true, text);
+}
+
+// After a pause, or after an accept that succeeded (which ends the run of
+// failures): writes a line still waiting.
+void settle_accept_log(OverlayServerContext& ctx, bool accepted) {
+  std::lock_guard lock(ctx.accept_failure_lock);
+  if (accepted) ctx.accept_failing.clear();
+  flush_accept_log(ctx);
+}
+
 enum class Arrival { Nothing, Closed, Bytes, FullBuffer };
 
 // Feeds what has arrived on the socket to the reader, through one buffer per
@@ -281,6 +311,10 @@ asio::awaitable<void> read_connection(Ctx ctx, tcp::socket socket) {
       }
     }
     if (state == RequestState::Complete) {
+      // A log line of a failing accept that is still to be written (the
+      // accept that ended the failures may have taken the last descriptor)
+      // is written before the request is served.
+      if (ctx->accept_trouble.load(std::memory_order_acquire)) settle_accept_log(*ctx, false);
       read->request = std::move(*reader.take());
       if (answered_from_memory(read->request)) {
         co_await serve_here(ctx, socket, *read);
@@ -293,43 +327,22 @@ asio::awaitable<void> read_connection(Ctx ctx, tcp::socket socket) {
   }
 }
 
-// Notes a failing accept in the status and, once per run of the same
-// failure, in the log. Out of descriptors the log itself cannot be opened, so
-// its line waits until a later attempt can write it.
-void note_accept_result(OverlayServerContext& ctx, const boost::system::error_code& ec) {
-  std::lock_guard lock(ctx.accept_failure_lock);
-  if (ec) {
-    const std::string text = ec.message();
-    set_overlay_server_status(ctx.app, true, text);
-    if (text != ctx.accept_failing) ctx.accept_failing = ctx.accept_unlogged = text;
-  } else {
-    ctx.accept_failing.clear();
-  }
-  if (!ctx.accept_unlogged.empty() && append_overlay_server_log(ctx.app, "incoming failed: " + ctx.accept_unlogged))
-    ctx.accept_unlogged.clear();
-}
-
 asio::awaitable<void> accept_loop(Ctx ctx, OverlayServerContext::Lane& lane) {
   auto& acceptor = *lane.acceptor;
   asio::steady_timer pause(lane.io);
-  bool failed = false;
   while (true) {
     auto [ec, socket] = co_await acceptor.async_accept(lane.io, kNoThrow);
     if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
     if (ec) {
       // A passing fault (out of descriptors, memory, an aborted handshake):
       // note it, give the system a moment and go on listening.
-      failed = true;
-      note_accept_result(*ctx, ec);
+      note_accept_failure(*ctx, ec);
       pause.expires_after(milliseconds(100));
       co_await pause.async_wait(kNoThrow);
-      note_accept_result(*ctx, ec);
+      settle_accept_log(*ctx, false);
       continue;
     }
-    if (failed) {
-      failed = false;
-      note_accept_result(*ctx, ec);
-    }
+    if (ctx->accept_trouble.load(std::memory_order_acquire)) settle_accept_log(*ctx, true);
     if (ctx->active->fetch_add(1) + 1 > ctx->config.max_connections) {
       ctx->active->fetch_sub(1);
       boost::system::error_code ignored;
