@@ -16,6 +16,7 @@ export interface ChatRuntimeEntry {
   badgeLevelUser: number;
   badgeImageUrl: string;
   giftName: string;
+  giftId: string;
   giftCount: number;
   giftImageUrl: string;
   likeCount: number;
@@ -54,6 +55,7 @@ export function toChatEntry(feed: Json): ChatRuntimeEntry {
     badgeLevelUser: num(feed.badgeLevelUser),
     badgeImageUrl: text(feed.badgeImageUrl),
     giftName: text(actions.giftName),
+    giftId: typeof actions.giftId === "number" ? String(actions.giftId) : text(actions.giftId),
     giftCount: num(actions.giftCount),
     giftImageUrl: text(actions.giftImageUrl),
     likeCount: num(actions.likeCount),
@@ -85,6 +87,20 @@ export function entryCount(entry: ChatRuntimeEntry): number {
 
 export function entryUser(entry: ChatRuntimeEntry): string {
   return entry.name || entry.username;
+}
+
+/** The gift's identity: its id, else its name (trimmed, lower case). */
+function giftIdentity(entry: ChatRuntimeEntry): string {
+  return entry.giftId.trim() || entry.giftName.trim().toLowerCase();
+}
+
+/**
+ * Whether two counted entries add up on one line: same type and viewer, and
+ * for gifts the same gift, so two different gifts are two lines.
+ */
+export function sameCountedLine(a: ChatRuntimeEntry, b: ChatRuntimeEntry): boolean {
+  if (a.eventType !== b.eventType || entryUser(a) !== entryUser(b)) return false;
+  return a.eventType !== "gift" || giftIdentity(a) === giftIdentity(b);
 }
 
 /** The shown entry with a new total and its text rewritten for that total. */

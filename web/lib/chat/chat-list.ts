@@ -3,7 +3,7 @@
 // oldest ones past the visible count leave (with an exit animation unless the
 // edge fade hides them).
 import { chatExitAnimationClass, chatIdleAnimationClass } from "./chat-flow";
-import { chatMergeWindowMs, entryCount, entryUser, isCountedType, withMergedCount, type ChatRuntimeEntry } from "./chat-entries";
+import { chatMergeWindowMs, entryCount, isCountedType, sameCountedLine, withMergedCount, type ChatRuntimeEntry } from "./chat-entries";
 
 export interface ChatListBatchResult {
   /** The new list, newest first, at most the visible count. */
@@ -31,7 +31,7 @@ export function applyChatListBatch(
   for (const entry of batch) {
     const partnerIndex = isCountedType(entry.eventType)
       ? remaining.findIndex(
-          (s) => s.eventType === entry.eventType && entryUser(s) === entryUser(entry) && now - s.receivedAt < chatMergeWindowMs,
+          (s) => sameCountedLine(s, entry) && now - s.receivedAt < chatMergeWindowMs,
         )
       : -1;
     if (partnerIndex < 0) {

@@ -1,7 +1,7 @@
 // The featured chat shows one chosen entry at a time: a newer one waits until
 // the shown one has left, more likes or gifts of the same viewer add to the
 // shown line, and the line leaves after its visibility time.
-import { chatMergeWindowMs, entryCount, entryUser, isCountedType, withMergedCount, type ChatRuntimeEntry } from "./chat-entries";
+import { chatMergeWindowMs, entryCount, isCountedType, sameCountedLine, withMergedCount, type ChatRuntimeEntry } from "./chat-entries";
 
 export const featuredExitMs = 680;
 
@@ -16,7 +16,7 @@ export interface FeaturedChatTimers {
   clearTimeout(handle: unknown): void;
 }
 
-const sameLine = (a: ChatRuntimeEntry, b: ChatRuntimeEntry) => a.eventType === b.eventType && entryUser(a) === entryUser(b);
+const sameLine = sameCountedLine;
 
 /** Merges counted entries of one type and viewer into the first of them (later id and time). */
 export function mergeFeaturedBatch(batch: readonly ChatRuntimeEntry[]): ChatRuntimeEntry[] {

@@ -101,6 +101,19 @@ describe("chat list batches", () => {
     expect(applyChatListBatch(list, [like(6)], 15, false, 6000).mergedIds).toEqual(["m1-1"]);
   });
 
+  it("adds up one gift of a viewer on one line, and two different gifts on two lines", () => {
+    const gift = (seq: number, giftId: string, giftName: string) =>
+      toChatEntry(feed(seq, { eventType: "gift", message: "", actions: { giftId, giftName, giftCount: 1 } }));
+    const rose = applyChatListBatch([], [gift(1, "5655", "Rose")], 15, false, 1000).list;
+    expect(applyChatListBatch(rose, [gift(2, "5655", "Rose")], 15, false, 2000).list.map((e) => e.message)).toEqual([
+      "mengirim Rose x2",
+    ]);
+    const two = applyChatListBatch(rose, [gift(2, "7934", "Lion")], 15, false, 2000).list;
+    expect(two.map((e) => e.giftName)).toEqual(["Lion", "Rose"]);
+    const byName = applyChatListBatch([gift(1, "", "Rose")], [gift(2, "", "Lion")], 15, false, 2000).list;
+    expect(byName).toHaveLength(2);
+  });
+
   it("pushes the oldest out with an exit animation unless the edge fade hides it", () => {
     const three = [3, 2, 1].map((n) => toChatEntry(feed(n)));
     const fourth = [toChatEntry(feed(4))];
