@@ -15,6 +15,8 @@ export interface ObsProtocolClient {
   connect(url: string, password?: string): Promise<unknown>;
   call(requestType: string, requestData?: Record<string, unknown>): Promise<Record<string, unknown> | undefined>;
   disconnect(): Promise<void>;
+  /** Calls the handler once when the socket closes for any reason. */
+  onClosed?(handler: () => void): void;
 }
 
 export type ObsClientFactory = () => Promise<ObsProtocolClient>;
@@ -29,6 +31,7 @@ async function libraryClient(): Promise<ObsProtocolClient> {
     connect: (url, password) => client.connect(url, password),
     call: (type, data) => client.call(type as never, data as never) as Promise<Record<string, unknown> | undefined>,
     disconnect: () => client.disconnect(),
+    onClosed: (handler) => client.once("ConnectionClosed", () => handler()),
   };
 }
 
