@@ -1,7 +1,7 @@
 // The bands the overlay visualisers draw: the page's own analyser, else the
 // state's reported bands, else a synthetic wave while a track plays, and
 // the per-frame easing toward them.
-const bandCount = 32;
+import { bandCount } from "./audio-bands";
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
