@@ -11,9 +11,12 @@ import { useDesktopState } from "@/lib/desktop-state/use-desktop-state";
 import { loadOverlaySnapshot } from "@/lib/overlay/overlay-sources";
 import type { OverlayKind } from "@/lib/overlay-routes";
 import { defaultDesktopSessionId } from "@/lib/session-id";
-import { defaultChatOverlays, type AppStateDocument } from "@/lib/state/document";
-import { sanitizeJoinAnimation } from "@/lib/state/sanitize";
+import { defaultChatOverlays } from "@/lib/state/document";
+import { resolveBrandingSettings, resolveFollowerSettings, resolveJoinSettings } from "@/lib/overlay/join-follow-brand-settings";
+import { BrandingFocusRuntime } from "./branding/branding-focus-runtime";
 import { OverlayRuntime } from "./chat/overlay-runtime";
+import { FollowerAlertRuntime } from "./follower/follower-alert-runtime";
+import { JoinOverlayRuntime } from "./join/join-overlay-runtime";
 import { OverlayStage } from "./overlay-stage";
 
 type Snapshot = Record<string, unknown> | undefined;
@@ -32,12 +35,7 @@ function useSearchParams(): URLSearchParams | undefined {
 }
 
 /** The package frame address of the welcome alert when its animation is a package reference. */
-function joinPackageFrame(doc: AppStateDocument, snapshot: Snapshot, params: OverlayParams, search: URLSearchParams): string | undefined {
-  let animation: string = doc.joinOverlay.animation;
-  if (snapshot && typeof snapshot.animation === "string") animation = snapshot.animation;
-  if (snapshot && typeof snapshot.joinAnimation === "string") animation = sanitizeJoinAnimation(snapshot.joinAnimation);
-  const fromUrl = search.get("joinAnimation") || search.get("animation");
-  if (fromUrl) animation = sanitizeJoinAnimation(fromUrl);
+function joinPackageFrame(animation: string, params: OverlayParams): string | undefined {
   const reference = parseRemotePackageAnimationId(animation);
   if (!reference) return undefined;
   const query = new URLSearchParams({ sid: params.sid, version: reference.version, overlayId: params.overlayId });
@@ -75,7 +73,8 @@ export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
     return <OverlayStage kind={kind} />;
   }
   if (kind === "join") {
-    const frame = joinPackageFrame(doc, snapshotValue, params, search);
+    const settings = resolveJoinSettings(doc, snapshotValue, params.theme, search);
+    const frame = joinPackageFrame(settings.animation, params);
     if (frame) {
       return (
         <iframe
@@ -86,6 +85,22 @@ export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
         />
       );
     }
+    return (
+      <OverlayStage kind={kind}>
+        <JoinOverlayRuntime overlay={settings} />
+      </OverlayStage>
+    );
+  }
+  if (kind === "branding" || kind === "follow") {
+    return (
+      <OverlayStage kind={kind}>
+        {kind === "branding" ? (
+          <BrandingFocusRuntime overlay={resolveBrandingSettings(doc, snapshotValue, params.theme)} />
+        ) : (
+          <FollowerAlertRuntime overlay={resolveFollowerSettings(doc, snapshotValue, params.theme)} />
+        )}
+      </OverlayStage>
+    );
   }
   if (kind === "chat") {
     if (!chatSettings) return null;

@@ -1,15 +1,15 @@
 "use client";
 
-// The welcome alert's look with sample joins: three joins per batch, sent to
-// the welcome renderer in demo mode through the window event
-// "velmo-demo-joins". The welcome renderer itself is not built yet, so the
-// shell stays empty until it is.
+// The welcome alert's look with sample joins: the welcome renderer in demo
+// mode, fed three joins per batch through the window event
+// "velmo-demo-joins", so the preview looks exactly like the browser source.
 import { useEffect, useRef } from "react";
+import { JoinOverlayRuntime, demoJoinsEvent } from "@/components/overlay/join/join-overlay-runtime";
 import { joinPreviewPeriod, previewJoins } from "@/lib/chat/preview-samples";
 import type { AppStateDocument } from "@/lib/state/document";
 import { cn } from "@/lib/utils";
 
-export const demoJoinsEvent = "velmo-demo-joins";
+export { demoJoinsEvent };
 
 export function JoinPreview({ overlay, className }: { overlay: AppStateDocument["joinOverlay"]; className?: string }) {
   const batch = useRef(0);
@@ -30,5 +30,10 @@ export function JoinPreview({ overlay, className }: { overlay: AppStateDocument[
     };
     // The timers restart when the look or the status text changes; the batch number goes on.
   }, [restart, overlay.animation]);
-  return <div className={cn("join-preview-shell", className)} data-template={overlay.templateId} />;
+  return (
+    <div className={cn("join-preview-shell", className)} data-template={overlay.templateId}>
+      {/* Built anew when the template or the animation changes. */}
+      <JoinOverlayRuntime key={`${overlay.templateId}|${overlay.animation}`} overlay={overlay} demoOnly />
+    </div>
+  );
 }

@@ -19,7 +19,7 @@ export interface JoinEntry {
   receivedAt?: number;
 }
 
-export const joinAvatarPlaceholder = "/img_placeholder.png";
+export { AVATAR_PLACEHOLDER_SRC as joinAvatarPlaceholder } from "../studio/sample-avatars";
 
 /** Joins the welcome alert shows: ordinary joins and test joins meant for it. */
 export function isWelcomeJoin(join: JoinEntry): boolean {

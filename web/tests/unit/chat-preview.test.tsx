@@ -59,4 +59,18 @@ describe("previews", () => {
     window.removeEventListener(demoJoinsEvent, heard);
     expect(batches).toHaveLength(3);
   });
+
+  it.each([
+    ["confetti-multi", 3],
+    ["slide-up", 1],
+  ])("draws the sample joins with %s through the welcome renderer (%i cards)", async (animation, count) => {
+    vi.useFakeTimers();
+    const { container } = render(<JoinPreview overlay={{ ...defaultState.joinOverlay, animation, templateId: "neon" }} />);
+    await act(() => vi.advanceTimersByTimeAsync(240));
+    const shell = container.querySelector(".join-preview-shell")!;
+    expect(shell.querySelectorAll(".join-particle-item")).toHaveLength(count);
+    expect(shell.querySelector(".join-bubble-neon")?.textContent).toContain("Sudah Join");
+    // The preview leaves the page itself alone.
+    expect(document.documentElement.classList.contains("velmo-overlay-document")).toBe(false);
+  });
 });
