@@ -129,9 +129,10 @@ export function startMainYouTubeRuntime(options: YouTubeRuntimeOptions): () => v
   };
 
   const onEnded = () => {
+    const trackId = loadedId;
     loadedId = "";
     stopVisuals();
-    void report("ended");
+    void report("ended", trackId ? { trackId } : {});
   };
   const onError = () => {
     // A cleared source also raises "error"; only a loaded track's failure is reported.

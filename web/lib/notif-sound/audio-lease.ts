@@ -42,12 +42,16 @@ export function releaseAudioLease(origin: string, clientId: string, fetchImpl: t
   }).catch(() => undefined);
 }
 
-/** The release on leaving: a beacon where the browser has one, so it outlives the page. */
+/**
+ * The release on leaving: a beacon where the browser has one, so it outlives
+ * the page. Sent as plain text, which needs no CORS preflight, so the server
+ * receives it from any window origin.
+ */
 export function releaseAudioLeaseOnLeave(origin: string, clientId: string, fetchImpl: typeof fetch = fetch): void {
   const body = JSON.stringify({ clientId });
   if (typeof navigator !== "undefined" && typeof navigator.sendBeacon === "function") {
     try {
-      if (navigator.sendBeacon(`${origin}${releasePath}`, new Blob([body], { type: "application/json" }))) return;
+      if (navigator.sendBeacon(`${origin}${releasePath}`, new Blob([body], { type: "text/plain;charset=UTF-8" }))) return;
     } catch {
       // Falls back to the normal release below.
     }

@@ -22,6 +22,8 @@ export interface PlayerReport extends Partial<PlaybackValues> {
   owner: string;
   playbackMode?: YouTubePlaybackMode;
   error?: string;
+  /** With "ended": the track that ended, so a late report never ends the next one. */
+  trackId?: string;
 }
 
 export interface PlayerReportAnswer {

@@ -5,11 +5,10 @@
 import { describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { screenshotPath } from "./support/browser";
+import { desktopPage as standInPage, type Call } from "./support/desktop-stand-in";
 import { startSessionPerFile } from "./support/session";
 
 const session = startSessionPerFile();
-
-type Call = { cmd: string; args: Record<string, unknown> };
 
 const standInDocument = { tiktok: { username: "dari_jendela" } };
 
@@ -29,37 +28,15 @@ function answer(call: Call): unknown {
   }
 }
 
-/**
- * A page whose window channel is the stand-in. The channel is put in place
- * before the page's scripts run, on every load of the page, and each call is
- * recorded here and answered as the shell does.
- */
-async function desktopPage(context: BrowserContext, calls: Call[], passedThrough: string[]): Promise<Page> {
-  const page = await context.newPage();
-  await page.exposeFunction("velmoStandInCall", (message: string) => {
-    const { cmd, args } = JSON.parse(message) as Call;
-    const call = { cmd, args };
-    calls.push(call);
-    return JSON.stringify(answer(call));
+function desktopPage(context: BrowserContext, calls: Call[], passedThrough: string[]): Promise<Page> {
+  return standInPage(context, {
+    answer,
+    calls,
+    fixedServer: (route) => {
+      passedThrough.push(new URL(route.request().url()).pathname);
+      return route.fulfill({ json: { passedThrough: true }, headers: { "Access-Control-Allow-Origin": "*" } });
+    },
   });
-  await page.addInitScript(() => {
-    const standIn = window as unknown as {
-      velmoStandInCall: (message: string) => Promise<string>;
-      __velmoIpc: { post(message: string): void };
-      __velmoBridge: { answer(id: number, ok: boolean, text: string): void };
-    };
-    standIn.__velmoIpc = {
-      post(message: string) {
-        const { id } = JSON.parse(message) as { id: number };
-        void standIn.velmoStandInCall(message).then((text) => standIn.__velmoBridge.answer(id, true, text));
-      },
-    };
-  });
-  await page.route("http://127.0.0.1:18991/**", (route) => {
-    passedThrough.push(new URL(route.request().url()).pathname);
-    return route.fulfill({ json: { passedThrough: true }, headers: { "Access-Control-Allow-Origin": "*" } });
-  });
-  return page;
 }
 
 const count = (calls: Call[], cmd: string) => calls.filter((c) => c.cmd === cmd).length;

@@ -156,7 +156,7 @@ describe("main-window YouTube runtime", () => {
     element.ended = true;
     element.dispatchEvent(new Event("ended"));
     await vi.advanceTimersByTimeAsync(0);
-    expect(reports.at(-1)).toEqual({ action: "ended", clientId: "main-youtube-player", owner: "main-app" });
+    expect(reports.at(-1)).toEqual({ action: "ended", clientId: "main-youtube-player", owner: "main-app", trackId: "t1" });
     stop();
     await vi.advanceTimersByTimeAsync(0);
     expect(reports.at(-1)).toEqual({ action: "release", clientId: "main-youtube-player", owner: "main-app" });

@@ -8,6 +8,7 @@ import {
   useOverlayPackages,
   type OverlayPackageCatalog,
 } from "@/lib/studio/overlay-packages";
+import { chatOverlaysOf } from "@/lib/dashboard/studio-sections";
 import { getSongRequestDisplayRequester } from "@/lib/studio/song-request-display";
 
 const catalog: OverlayPackageCatalog = {
@@ -98,5 +99,17 @@ describe("song request requester label", () => {
     [[{}], "Viewer"],
   ])("%j → %s", (requesters, label) => {
     expect(getSongRequestDisplayRequester({ requesters })).toBe(label);
+  });
+});
+
+describe("sections handed to the studio", () => {
+  const overlay = (id: string) => ({ id }) as never;
+  it.each([
+    [["x", "chat-highlight", "chat-main"], "chat-main", "chat-highlight"],
+    [["a", "b", "c"], "a", "b"],
+    [["only"], "only", "only"],
+  ])("overlays %j give chat %s and highlight %s", (ids, chat, highlight) => {
+    const { chatOverlay, highlightOverlay } = chatOverlaysOf({ overlays: ids.map(overlay) });
+    expect([chatOverlay?.id, highlightOverlay?.id]).toEqual([chat, highlight]);
   });
 });

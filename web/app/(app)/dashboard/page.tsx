@@ -1,5 +1,5 @@
-import { PendingPage } from "@/components/routing/pending-page";
+import { DesktopDashboardPage } from "@/components/dashboard/desktop-dashboard-page";
 
-export default function DesktopDashboardPage() {
-  return <PendingPage title="Dashboard" />;
+export default function DashboardRoute() {
+  return <DesktopDashboardPage />;
 }

@@ -6,11 +6,11 @@ import { startProgram, type RunningProgram } from "./program";
 
 export type Session = { program: RunningProgram; browser: Browser };
 
-export function startSessionPerFile(): Session {
+export function startSessionPerFile(options: { chromiumArgs?: string[] } = {}): Session {
   const session = {} as Session;
   beforeAll(async () => {
     session.program = await startProgram();
-    session.browser = await launchChromium();
+    session.browser = await launchChromium(options.chromiumArgs);
   });
   afterAll(async () => {
     await session.browser?.close();

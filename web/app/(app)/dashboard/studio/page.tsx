@@ -1,5 +1,5 @@
-import { PendingPage } from "@/components/routing/pending-page";
+import { DesktopDashboardPage } from "@/components/dashboard/desktop-dashboard-page";
 
-export default function DesktopStudioPage() {
-  return <PendingPage title="Overlay Studio" />;
+export default function DashboardStudioRoute() {
+  return <DesktopDashboardPage />;
 }

@@ -1,0 +1,58 @@
+// A page whose window channel is a stand-in for the program's: put in place
+// before the page's scripts run, on every load, recording each command and
+// answering it as the shell does. The local overlay server's fixed address
+// is answered by the test's own handler.
+import type { BrowserContext, Page, Route } from "playwright-core";
+
+export type Call = { cmd: string; args: Record<string, unknown> };
+
+export interface StandInOptions {
+  /** The command's answer; anything not answered is null. */
+  answer: (call: Call) => unknown;
+  calls: Call[];
+  /** Requests to http://127.0.0.1:18991 (the fixed local server address). */
+  fixedServer: (route: Route) => Promise<void> | void;
+}
+
+export async function desktopPage(context: BrowserContext, options: StandInOptions): Promise<Page> {
+  const page = await context.newPage();
+  await page.exposeFunction("velmoStandInCall", (message: string) => {
+    const { cmd, args } = JSON.parse(message) as Call;
+    const call = { cmd, args };
+    options.calls.push(call);
+    return JSON.stringify(options.answer(call) ?? null);
+  });
+  await page.addInitScript(() => {
+    const standIn = window as unknown as {
+      velmoStandInCall: (message: string) => Promise<string>;
+      __velmoIpc: { post(message: string): void };
+      __velmoBridge: { answer(id: number, ok: boolean, text: string): void };
+    };
+    standIn.__velmoIpc = {
+      post(message: string) {
+        const { id } = JSON.parse(message) as { id: number };
+        void standIn.velmoStandInCall(message).then((text) => standIn.__velmoBridge.answer(id, true, text));
+      },
+    };
+  });
+  await page.route("http://127.0.0.1:18991/**", options.fixedServer);
+  return page;
+}
+
+/** Sends requests for the fixed local server address on to the program under test. */
+export function toProgram(origin: string, seen?: (pathAndQuery: string, body: unknown) => void) {
+  return async (route: Route) => {
+    const request = route.request();
+    const url = new URL(request.url());
+    let body: unknown;
+    try {
+      body = request.postDataJSON();
+    } catch {
+      body = request.postData();
+    }
+    seen?.(`${url.pathname}${url.search}`, body);
+    const response = await route.fetch({ url: `${origin}${url.pathname}${url.search}` });
+    const pageOrigin = (await request.headerValue("origin")) ?? "*";
+    await route.fulfill({ response, headers: { ...response.headers(), "access-control-allow-origin": pageOrigin } });
+  };
+}
