@@ -17,6 +17,7 @@ import { BrandingFocusRuntime } from "./branding/branding-focus-runtime";
 import { OverlayRuntime } from "./chat/overlay-runtime";
 import { FollowerAlertRuntime } from "./follower/follower-alert-runtime";
 import { JoinOverlayRuntime } from "./join/join-overlay-runtime";
+import { MediaQueueRenderer, mediaQueueKinds } from "./media-queue-renderers";
 import { OverlayStage } from "./overlay-stage";
 
 type Snapshot = Record<string, unknown> | undefined;
@@ -99,6 +100,13 @@ export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
         ) : (
           <FollowerAlertRuntime overlay={resolveFollowerSettings(doc, snapshotValue, params.theme)} />
         )}
+      </OverlayStage>
+    );
+  }
+  if (mediaQueueKinds.includes(kind)) {
+    return (
+      <OverlayStage kind={kind}>
+        <MediaQueueRenderer kind={kind} doc={doc} snapshot={snapshotValue} params={params} search={search} />
       </OverlayStage>
     );
   }

@@ -5,13 +5,16 @@ export interface StaticSourceContext {
   sessionId?: string;
   /** The local overlay server's origin (the studio's previews). */
   assetOrigin?: string;
-  /** The shell's own file-to-address conversion, present inside the program's windows. */
-  shellFileUrl?: (path: string) => string;
 }
 
 const assetRoute = "/api/static-overlay/asset/";
 
-/** The item's address, first match wins; empty when there is nothing to load. */
+/**
+ * The item's address, first match wins; empty when there is nothing to load.
+ * Local files always come through the local server's asset route, which
+ * serves only files under the data folder's "assets" (the program's windows
+ * pass the server's origin).
+ */
 export function staticSourceAddress(item: StaticOverlayItem, context: StaticSourceContext = {}): string {
   if (item.sourceMode === "url") return item.sourceUrl.trim();
   const path = item.sourcePath.trim();
@@ -21,13 +24,18 @@ export function staticSourceAddress(item: StaticOverlayItem, context: StaticSour
     const query = new URLSearchParams({ sid: context.sessionId || "default", v: path });
     return `${origin}${assetRoute}${id}?${query.toString()}`;
   }
-  if (context.shellFileUrl && path) return context.shellFileUrl(path);
   return context.sessionId ? `${assetRoute}${id}?sid=${encodeURIComponent(context.sessionId)}` : `${assetRoute}${id}`;
 }
 
-/** Packaged vector animations go to the canvas player, everything else to the SVG player. */
-export function isDotLottieAddress(address: string): boolean {
-  return address.split("?")[0].toLowerCase().endsWith(".lottie");
+const endsInDotLottie = (address: string) => address.split("?")[0].trim().toLowerCase().endsWith(".lottie");
+
+/**
+ * Packaged vector animations go to the canvas player, everything else to the
+ * SVG player. A local file's address is the asset route, which carries no
+ * file name, so its own path decides.
+ */
+export function isDotLottieSource(item: Pick<StaticOverlayItem, "sourceMode" | "sourcePath">, address: string): boolean {
+  return endsInDotLottie(address) || (item.sourceMode === "local-path" && endsInDotLottie(item.sourcePath));
 }
 
 export type BoxPlacement = Partial<Record<"left" | "top" | "right" | "bottom", string>> & { transform?: string };
@@ -56,7 +64,7 @@ export function staticBoxPlacement(position: string): BoxPlacement {
   }
 }
 
-/** The item the page shows: the one with the asked id, when it is enabled and has an address. */
+/** The item with the asked id; none for an empty id. */
 export function findStaticItem(items: readonly StaticOverlayItem[], itemId: string): StaticOverlayItem | undefined {
   if (!itemId) return undefined;
   return items.find((item) => item.id === itemId);

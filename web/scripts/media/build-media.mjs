@@ -47,3 +47,9 @@ const licences = {
 };
 mkdirSync(pub("fonts"), { recursive: true });
 for (const [name, source] of Object.entries(licences)) copyFileSync(modules(source), pub(`fonts/${name}`));
+
+// The packaged vector-animation player's WebAssembly, served with the pages
+// so that nothing is fetched from elsewhere at run time, with its licence.
+mkdirSync(pub("lottie"), { recursive: true });
+copyFileSync(modules("@lottiefiles/dotlottie-web/dist/dotlottie-player.wasm"), pub("lottie/dotlottie-player.wasm"));
+copyFileSync(modules("@lottiefiles/dotlottie-web/LICENSE"), pub("lottie/dotlottie-web-LICENSE.txt"));

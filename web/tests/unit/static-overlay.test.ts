@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { findStaticItem, isDotLottieAddress, staticBoxPlacement, staticSourceAddress } from "@/lib/static-overlay/static-source";
+import { findStaticItem, isDotLottieSource, staticBoxPlacement, staticSourceAddress } from "@/lib/static-overlay/static-source";
 import type { StaticOverlayItem } from "@/lib/state/document";
 
 const item = (changes: Partial<StaticOverlayItem> = {}): StaticOverlayItem => ({
@@ -31,21 +31,22 @@ describe("static overlay source", () => {
       "http://127.0.0.1:18991/api/static-overlay/asset/logo%201?sid=ses_1&v=%2Fdata%2Fassets%2Fstatic-overlays%2Flogo.png",
     ],
     ["the studio's origin without session", {}, { assetOrigin: "http://h:1" }, "http://h:1/api/static-overlay/asset/logo%201?sid=default&v=%2Fdata%2Fassets%2Fstatic-overlays%2Flogo.png"],
-    ["inside the shell", {}, { sessionId: "s", shellFileUrl: (p) => `velmo-file://${p}` }, "velmo-file:///data/assets/static-overlays/logo.png"],
-    ["the shell with a blank path", { sourcePath: " " }, { sessionId: "s", shellFileUrl: (p) => `x${p}` }, "/api/static-overlay/asset/logo%201?sid=s"],
+    ["the studio's origin with a blank path", { sourcePath: " " }, { sessionId: "s", assetOrigin: "http://h:1" }, "/api/static-overlay/asset/logo%201?sid=s"],
     ["the asset route", {}, { sessionId: "ses_a b" }, "/api/static-overlay/asset/logo%201?sid=ses_a%20b"],
     ["the asset route without session", {}, {}, "/api/static-overlay/asset/logo%201"],
   ])("%s", (_name, changes, context, address) => {
     expect(staticSourceAddress(item(changes), context)).toBe(address);
   });
 
-  it.each([
-    ["/x/a.lottie", true],
-    ["/x/a.LOTTIE?v=1", true],
-    ["/x/a.json", false],
-    ["/api/static-overlay/asset/a?v=/x/a.lottie", false],
-  ])("%s goes to the packaged player: %s", (address, packaged) => {
-    expect(isDotLottieAddress(address)).toBe(packaged);
+  it.each<[string, Partial<StaticOverlayItem>, string, boolean]>([
+    ["a .lottie link", { sourceMode: "url" }, "https://x/a.lottie", true],
+    ["a .lottie link with a query", { sourceMode: "url" }, "https://x/a.LOTTIE?v=1", true],
+    ["a .json link", { sourceMode: "url", sourcePath: "/x/a.lottie" }, "https://x/a.json", false],
+    ["a query naming .lottie", { sourceMode: "url" }, "https://x/a?f=a.lottie", false],
+    ["a local .lottie file", { sourcePath: "/d/assets/a.lottie" }, "/api/static-overlay/asset/a?sid=s", true],
+    ["a local .json file", { sourcePath: "/d/assets/a.json" }, "/api/static-overlay/asset/a?sid=s", false],
+  ])("%s: packaged player %s", (_name, changes, address, packaged) => {
+    expect(isDotLottieSource(item(changes), address)).toBe(packaged);
   });
 
   it.each([

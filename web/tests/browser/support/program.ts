@@ -9,6 +9,8 @@ import { join } from "node:path";
 export type RunningProgram = {
   origin: string;
   port: number;
+  /** The program's data folder (VELMO_APP_DATA_DIR). */
+  dataDir: string;
   /** Ends the program and starts it again on the same port and data folder. */
   restart: () => Promise<void>;
   stop: () => Promise<void>;
@@ -48,7 +50,7 @@ async function end(child: ChildProcess): Promise<void> {
 }
 
 /** One run of the program on `port` with its home folder `home`, answering on its local server. */
-async function launch(program: string, home: string, port: number): Promise<ChildProcess> {
+async function launch(program: string, home: string, port: number, env: Record<string, string>): Promise<ChildProcess> {
   // Headless even where a display is present: the browser is the window.
   const child = spawn(program, ["--headless"], {
     env: {
@@ -59,6 +61,7 @@ async function launch(program: string, home: string, port: number): Promise<Chil
       VELMO_LOCAL_PORT: String(port),
       // The start-up release check reaches a closed loopback port, never the internet.
       VELMO_CLOUD_BASE_URL: "http://127.0.0.1:9",
+      ...env,
     },
     stdio: ["ignore", "ignore", "inherit"],
   });
@@ -71,7 +74,8 @@ async function launch(program: string, home: string, port: number): Promise<Chil
   }
 }
 
-export async function startProgram(): Promise<RunningProgram> {
+/** Starts the program; `env` adds to or replaces its environment (stand-ins on PATH and their settings). */
+export async function startProgram(env: Record<string, string> = {}): Promise<RunningProgram> {
   const program = process.env.VELMO_PROGRAM;
   if (!program) throw new Error("VELMO_PROGRAM names the program to test");
   const home = mkdtempSync(join(tmpdir(), "velmo-browser-"));
@@ -81,7 +85,7 @@ export async function startProgram(): Promise<RunningProgram> {
     const port = await freePort();
     let child: ChildProcess;
     try {
-      child = await launch(program, home, port);
+      child = await launch(program, home, port, env);
     } catch (error) {
       if (attempt >= 2) {
         rmSync(home, { recursive: true, force: true });
@@ -92,9 +96,10 @@ export async function startProgram(): Promise<RunningProgram> {
     return {
       origin: `http://127.0.0.1:${port}`,
       port,
+      dataDir: join(home, "data"),
       restart: async () => {
         await end(child);
-        child = await launch(program, home, port);
+        child = await launch(program, home, port, env);
       },
       stop: async () => {
         await end(child);

@@ -6,10 +6,17 @@ import { startProgram, type RunningProgram } from "./program";
 
 export type Session = { program: RunningProgram; browser: Browser };
 
-export function startSessionPerFile(options: { chromiumArgs?: string[] } = {}): Session {
+export interface SessionOptions {
+  /** Added to the program's environment. */
+  env?: Record<string, string>;
+  /** Added to Chromium's command line. */
+  chromiumArgs?: string[];
+}
+
+export function startSessionPerFile(options: SessionOptions = {}): Session {
   const session = {} as Session;
   beforeAll(async () => {
-    session.program = await startProgram();
+    session.program = await startProgram(options.env);
     session.browser = await launchChromium(options.chromiumArgs);
   });
   afterAll(async () => {
