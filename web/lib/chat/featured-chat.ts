@@ -1,6 +1,7 @@
 // The featured chat shows one chosen entry at a time: a newer one waits until
 // the shown one has left, more likes or gifts of the same viewer add to the
 // shown line, and the line leaves after its visibility time.
+import { TimerSet, type Timers } from "../timer-set";
 import { chatMergeWindowMs, entryCount, isCountedType, sameCountedLine, withMergedCount, type ChatRuntimeEntry } from "./chat-entries";
 
 export const featuredExitMs = 680;
@@ -11,10 +12,7 @@ export interface FeaturedChatView {
   pulseId?: string;
 }
 
-export interface FeaturedChatTimers {
-  setTimeout(callback: () => void, ms: number): unknown;
-  clearTimeout(handle: unknown): void;
-}
+export type FeaturedChatTimers = Timers;
 
 const sameLine = sameCountedLine;
 
@@ -37,13 +35,15 @@ export class FeaturedChat {
   private shown: ChatRuntimeEntry | undefined;
   private waiting: ChatRuntimeEntry | undefined;
   private swapping = false;
-  private handles: unknown[] = [];
+  private readonly pending: TimerSet;
 
   constructor(
     private visibilitySeconds: number,
     private readonly render: (view: FeaturedChatView) => void,
-    private readonly timers: FeaturedChatTimers = globalThis,
-  ) {}
+    timers: FeaturedChatTimers = globalThis,
+  ) {
+    this.pending = new TimerSet(timers);
+  }
 
   setVisibilitySeconds(seconds: number): void {
     this.visibilitySeconds = seconds;
@@ -123,15 +123,10 @@ export class FeaturedChat {
   }
 
   private later(callback: () => void, ms: number): void {
-    const handle = this.timers.setTimeout(() => {
-      this.handles = this.handles.filter((h) => h !== handle);
-      callback();
-    }, ms);
-    this.handles.push(handle);
+    this.pending.later(callback, ms);
   }
 
   private cancelTimers(): void {
-    for (const handle of this.handles) this.timers.clearTimeout(handle);
-    this.handles = [];
+    this.pending.cancel();
   }
 }

@@ -2,6 +2,7 @@
 // replaces it after the old banner has left, and each leaves after its show
 // time.
 import type { AppStateDocument } from "../state/document";
+import { TimerSet, type Timers } from "../timer-set";
 
 export type FollowerAlertSettings = AppStateDocument["followerAlertOverlay"];
 
@@ -40,21 +41,18 @@ export interface FollowerBannerView {
   exiting: boolean;
 }
 
-export interface FollowerTimers {
-  setTimeout(callback: () => void, ms: number): unknown;
-  clearTimeout(handle: unknown): void;
-}
-
 export class FollowerAlertStage {
   private view: FollowerBannerView | undefined;
-  private handles: unknown[] = [];
+  private readonly pending: TimerSet;
   private count = 0;
 
   constructor(
     private readonly showMs: () => number,
     private readonly render: (view: FollowerBannerView | undefined) => void,
-    private readonly timers: FollowerTimers = globalThis,
-  ) {}
+    timers: Timers = globalThis,
+  ) {
+    this.pending = new TimerSet(timers);
+  }
 
   /** A new follower, seen now. */
   show(entry: FollowerEntry): void {
@@ -105,15 +103,10 @@ export class FollowerAlertStage {
   }
 
   private later(callback: () => void, ms: number): void {
-    const handle = this.timers.setTimeout(() => {
-      this.handles = this.handles.filter((h) => h !== handle);
-      callback();
-    }, ms);
-    this.handles.push(handle);
+    this.pending.later(callback, ms);
   }
 
   private cancel(): void {
-    for (const handle of this.handles) this.timers.clearTimeout(handle);
-    this.handles = [];
+    this.pending.cancel();
   }
 }

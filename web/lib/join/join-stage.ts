@@ -3,6 +3,7 @@
 // card list after every change.
 import { joinAnimationClass, joinFlickerMaxCards, joinSingleSwapDelayMs } from "./join-animations";
 import { estimateJoinCardSize, isWelcomeJoin, type JoinEntry, type JoinOverlaySettings } from "./join-entry";
+import type { Timers } from "../timer-set";
 import { placeJoinCard, type JoinBounds, type JoinPlacement, type RandomSource } from "./join-placement";
 
 export interface JoinParticle extends JoinEntry, JoinPlacement {
@@ -11,10 +12,7 @@ export interface JoinParticle extends JoinEntry, JoinPlacement {
   lifecycle: "active" | "exiting";
 }
 
-export interface JoinStageTimers {
-  setTimeout(callback: () => void, ms: number): unknown;
-  clearTimeout(handle: unknown): void;
-}
+export type JoinStageTimers = Timers;
 
 export interface JoinStageOptions {
   render: (cards: JoinParticle[]) => void;

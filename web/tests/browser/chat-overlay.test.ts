@@ -1,33 +1,18 @@
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { defaultDesktopSessionId } from "@/lib/session-id";
-import { migrateVelmoState } from "@/lib/state/migrate";
 import { screenshotPath } from "./support/browser";
+import { editDocument, post } from "./support/feed";
 import { startSessionPerFile } from "./support/session";
 
 const session = startSessionPerFile();
 const sid = defaultDesktopSessionId;
 
-async function post(origin: string, path: string, body: unknown = {}) {
-  const response = await fetch(`${origin}${path}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  });
-  expect(response.ok).toBe(true);
-  return response.json();
-}
-
 /** Stores the document with the first chat overlay changed as given. */
 async function saveChatList(origin: string, changes: Record<string, unknown>) {
-  const doc = migrateVelmoState(await (await fetch(`${origin}/api/state?sid=${sid}`)).json());
-  doc.overlays[0] = { ...doc.overlays[0], ...changes };
-  const response = await fetch(`${origin}/api/state?sid=${sid}`, {
-    method: "PUT",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(doc),
+  await editDocument(origin, (doc) => {
+    doc.overlays[0] = { ...doc.overlays[0], ...changes };
   });
-  expect(response.ok).toBe(true);
 }
 
 /**

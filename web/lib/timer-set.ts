@@ -1,0 +1,26 @@
+// Pending timers of one owner, cancelled together: the display timers of a
+// card or banner that a newer event or a feed clear makes obsolete.
+
+export interface Timers {
+  setTimeout(callback: () => void, ms: number): unknown;
+  clearTimeout(handle: unknown): void;
+}
+
+export class TimerSet {
+  private handles: unknown[] = [];
+
+  constructor(private readonly timers: Timers = globalThis) {}
+
+  later(callback: () => void, ms: number): void {
+    const handle = this.timers.setTimeout(() => {
+      this.handles = this.handles.filter((h) => h !== handle);
+      callback();
+    }, ms);
+    this.handles.push(handle);
+  }
+
+  cancel(): void {
+    for (const handle of this.handles) this.timers.clearTimeout(handle);
+    this.handles = [];
+  }
+}
