@@ -14,6 +14,7 @@ import { defaultDesktopSessionId } from "@/lib/session-id";
 import { defaultChatOverlays } from "@/lib/state/document";
 import { resolveBrandingSettings, resolveFollowerSettings, resolveJoinSettings } from "@/lib/overlay/join-follow-brand-settings";
 import { BrandingFocusRuntime } from "./branding/branding-focus-runtime";
+import { alertCardRenderer } from "./alert-renderers";
 import { OverlayRuntime } from "./chat/overlay-runtime";
 import { FollowerAlertRuntime } from "./follower/follower-alert-runtime";
 import { JoinOverlayRuntime } from "./join/join-overlay-runtime";
@@ -118,5 +119,7 @@ export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
       </OverlayStage>
     );
   }
+  const alertCards = alertCardRenderer(kind, doc, snapshotValue, params);
+  if (alertCards) return <OverlayStage kind={kind}>{alertCards}</OverlayStage>;
   return <OverlayStage kind={kind} scaled={kind !== "game-interactive"} />;
 }
