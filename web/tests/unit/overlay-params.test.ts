@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { defaultChatOverlays } from "@/lib/state/document";
+import { defaultChatOverlays, defaultState } from "@/lib/state/document";
 import { overlayStageScale, parseOverlayParams, resolveChatSettings } from "@/lib/overlay/overlay-params";
+import { resolveBrandingSettings, resolveFollowerSettings, resolveJoinSettings } from "@/lib/overlay/join-follow-brand-settings";
 import { defaultDesktopSessionId } from "@/lib/session-id";
 
 const params = (kind: string, query: string) => parseOverlayParams(kind, new URLSearchParams(query));
@@ -60,5 +61,29 @@ describe("overlay page parameters", () => {
     [1080, 1920, 1],
   ])("scales a %ix%i source by %f", (w, h, scale) => {
     expect(overlayStageScale(w, h)).toBe(scale);
+  });
+});
+
+describe("welcome, follower and brand settings", () => {
+  const search = (query: string) => new URLSearchParams(query);
+
+  it.each([
+    ["", undefined, undefined, "glass", "floating-animation-horizontal"],
+    ["joinAnimation=slide-up", "neon", undefined, "neon", "slide-up"],
+    ["animation=rain-effect", "no-template", undefined, "glass", "rain-effect"],
+    ["joinAnimation=bogus", undefined, undefined, "glass", "floating-animation-horizontal"],
+    ["", undefined, { templateId: "sticker", joinAnimation: "fade-in" }, "sticker", "fade-in"],
+    ["joinAnimation=scatter", "join-card", { templateId: "sticker", animation: "fade-in" }, "join-card", "scatter"],
+  ])("the join route with %j, theme %j and snapshot %j", (query, theme, snapshot, templateId, animation) => {
+    const settings = resolveJoinSettings(defaultState, snapshot, theme, search(query));
+    expect([settings.templateId, settings.animation]).toEqual([templateId, animation]);
+  });
+
+  it("takes an accepted brand preset and follower theme from the address, over the snapshot", () => {
+    expect(resolveBrandingSettings(defaultState, { animationPreset: "blur" }, "pop").animationPreset).toBe("pop");
+    expect(resolveBrandingSettings(defaultState, { animationPreset: "blur" }, "spin").animationPreset).toBe("blur");
+    expect(resolveFollowerSettings(defaultState, { themeId: "kawaii-yellow" }, "pink-ribbon").themeId).toBe("pink-ribbon");
+    expect(resolveFollowerSettings(defaultState, { themeId: "kawaii-yellow" }, "neon").themeId).toBe("kawaii-yellow");
+    expect(resolveFollowerSettings(defaultState, undefined, undefined)).toEqual(defaultState.followerAlertOverlay);
   });
 });
