@@ -14,6 +14,7 @@
 #include "platform/app.h"
 #include "platform/desktop/gtk_backend.h"
 #include "shell/desktop_state.h"
+#include "shell/setup.h"
 
 namespace velmo::probe {
 
@@ -87,6 +88,20 @@ inline void picture(platform::App& app, platform::GtkBackend& backend, const std
   app.post_main([&] { backend.snapshot_png(label, path, [&](auto r) { shot.set_value(std::move(r)); }); });
   const auto r = outcome.get();
   say(what, r ? Json(path) : Json{{"error", r.error()}});
+}
+
+// Runs the program and, once its windows exist, `probe(app, backend)` on a
+// thread of its own; without a desktop backend it reports the failure.
+template <class F>
+int run_probe(int argc, char** argv, F probe) {
+  return velmo::run(argc, argv, [probe](platform::App& app, std::shared_ptr<platform::WindowBackend> backend) {
+    auto gtk = std::dynamic_pointer_cast<platform::GtkBackend>(backend);
+    if (!gtk) {
+      say("failed", "no desktop backend (no display?)");
+      return;
+    }
+    std::thread([&app, gtk, probe] { probe(app, *gtk); }).detach();
+  });
 }
 
 }  // namespace velmo::probe

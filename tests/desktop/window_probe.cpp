@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "platform/desktop/gtk_backend.h"
-#include "shell/setup.h"
 #include "tests/desktop/probe_support.h"
 
 namespace {
@@ -72,13 +71,4 @@ void probe(App& app, GtkBackend& backend) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return velmo::run(argc, argv, [](App& app, std::shared_ptr<velmo::platform::WindowBackend> backend) {
-    auto gtk = std::dynamic_pointer_cast<GtkBackend>(backend);
-    if (!gtk) {
-      say("failed", "no desktop backend (no display?)");
-      return;
-    }
-    std::thread([&app, gtk] { probe(app, *gtk); }).detach();
-  });
-}
+int main(int argc, char** argv) { return run_probe(argc, argv, probe); }

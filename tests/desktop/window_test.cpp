@@ -3,7 +3,8 @@
 // bridge (and is refused what the access list does not grant), events reach
 // the page, the page opens the dock window, the close button hides the main
 // window, and SIGTERM ends the program with status 0. The connector page in
-// that window connects to the live-service stand-ins and disconnects again.
+// that window connects to the live-service stand-ins and disconnects again. The
+// dashboard in that window runs the automation on a live comment.
 // The runs write pictures of the main window for a person to look at.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -29,9 +30,12 @@ using namespace std::chrono_literals;
 constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
 
 // Binds a loopback port (0: any free one) and lets it go again; the port
-// bound, or 0 when it is taken.
+// bound, or 0 when it is taken. Connections of an earlier program that wait
+// out their close do not count: the program binds with address reuse too.
 std::uint16_t loopback_port(std::uint16_t wanted = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int reuse = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -187,6 +191,45 @@ TEST(DesktopWindowTest, ConnectorStartsAndStopsTheEngineInTheMainWindow) {
     ASSERT_TRUE(written && written->is_string()) << shot << " " << p.out;
     EXPECT_GT(fs::file_size(written->get<std::string>()), 10000u) << "an empty picture: " << *written;
   }
+  ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
+  expect_clean_end(run);
+}
+
+TEST(DesktopWindowTest, DashboardRunsTheAutomationOnALiveCommentInTheMainWindow) {
+  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
+  TempDir tmp;
+  const auto shots = screenshot_dir();
+  fs::remove(shots / "desktop-dashboard.png");
+  // The runner and the main window's players reach the local server at its fixed address.
+  constexpr std::uint16_t kFixedPort = 18991;
+  ASSERT_EQ(loopback_port(kFixedPort), kFixedPort) << "port 18991 is taken; this test needs it free";
+  const auto log = tmp.path / "ytdlp.log";
+  ProbeRun run;
+  start_probe(run, VELMO_DASHBOARD_PROBE, tmp,
+              {{"VELMO_PROBE_SHOTS", shots.string()},
+               {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)},
+               // The yt-dlp stand-in first on the search path; it records each call and answers nothing.
+               {"PATH", std::string(VELMO_FAKE_YTDLP_DIR) + ":/usr/bin:/bin"},
+               {"FAKE_YTDLP_LOG", log.string()},
+               {"FAKE_YTDLP_META", "fail"}});
+  ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
+  auto& p = run.p;
+
+  // The dashboard opened from the navigation, and the main window's sound
+  // player holds the audio lease as the "main" client.
+  const auto dashboard = finding(p, "dashboard");
+  ASSERT_TRUE(dashboard && !dashboard->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*dashboard)["path"], "/dashboard");
+  EXPECT_EQ((*dashboard)["leaseOwnerType"], "main");
+  const auto shot = finding(p, "shot-dashboard");
+  ASSERT_TRUE(shot && shot->is_string()) << p.out;
+  EXPECT_GT(fs::file_size(shot->get<std::string>()), 10000u) << "an empty picture";
+
+  // The comment reached the YouTube queue through the rule: the server
+  // searched for the song with yt-dlp.
+  const auto ytdlp = finding(p, "ytdlp");
+  ASSERT_TRUE(ytdlp) << p.out << p.err;
+  EXPECT_EQ((*ytdlp)["searched"], true) << p.out;
   ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
   expect_clean_end(run);
 }
