@@ -11,12 +11,20 @@ export class TimerSet {
 
   constructor(private readonly timers: Timers = globalThis) {}
 
-  later(callback: () => void, ms: number): void {
+  /** Runs `callback` after `ms` unless cancelled; the handle cancels this one timer alone. */
+  later(callback: () => void, ms: number): unknown {
     const handle = this.timers.setTimeout(() => {
       this.handles = this.handles.filter((h) => h !== handle);
       callback();
     }, ms);
     this.handles.push(handle);
+    return handle;
+  }
+
+  cancelOne(handle: unknown): void {
+    if (!this.handles.includes(handle)) return;
+    this.handles = this.handles.filter((h) => h !== handle);
+    this.timers.clearTimeout(handle);
   }
 
   cancel(): void {

@@ -1,6 +1,6 @@
 // The heart check-in and superfan cards: which feed entries they thank, the
 // texts they show and when a card comes and goes (no queue: the newest wins).
-import { TimerSet, type AlertTimers } from "./timer-set";
+import { TimerSet, type Timers } from "../timer-set";
 import { actionsOf, entryCardId, finite, text, viewerOf, type AlertViewer, type FeedJson } from "./feed-values";
 
 export const absenThemeIds = [
@@ -120,7 +120,7 @@ export class AbsenCardShow {
 
   constructor(
     private readonly render: (view: AbsenStageView) => void,
-    timers?: AlertTimers,
+    timers?: Timers,
   ) {
     this.timers = new TimerSet(timers);
   }
@@ -131,7 +131,7 @@ export class AbsenCardShow {
   }
 
   show(card: AbsenCard): void {
-    this.timers.cancelAll();
+    this.timers.cancel();
     const onScreen = this.view.event ?? this.view.exiting;
     if (onScreen) {
       this.set({ exiting: onScreen });
@@ -147,11 +147,11 @@ export class AbsenCardShow {
   }
 
   clear(): void {
-    this.timers.cancelAll();
+    this.timers.cancel();
     this.set({});
   }
 
   dispose(): void {
-    this.timers.cancelAll();
+    this.timers.cancel();
   }
 }

@@ -1,7 +1,7 @@
 // The like alert shows one card at a time: a newer card makes the shown one
 // leave (480 ms) and takes its place; a card leaves by itself after the
 // display time.
-import { TimerSet, type AlertTimers } from "./timer-set";
+import { TimerSet, type Timers } from "../timer-set";
 import type { LikeMilestoneAlert } from "./like-milestones";
 
 export const likeAlertLeavingMs = 480;
@@ -18,7 +18,7 @@ export class LikeAlertShow {
   constructor(
     private displayMs: number,
     private readonly render: (view: LikeAlertView) => void,
-    timers?: AlertTimers,
+    timers?: Timers,
   ) {
     this.timers = new TimerSet(timers);
   }
@@ -39,13 +39,13 @@ export class LikeAlertShow {
   }
 
   private show(card: LikeMilestoneAlert): void {
-    this.timers.cancelAll();
+    this.timers.cancel();
     this.set({ card, exiting: false });
     this.timers.later(() => this.leave(), this.displayMs);
   }
 
   private leave(followUp?: LikeMilestoneAlert): void {
-    this.timers.cancelAll();
+    this.timers.cancel();
     if (!this.view.card) {
       if (followUp) this.show(followUp);
       return;
@@ -58,11 +58,11 @@ export class LikeAlertShow {
   }
 
   clear(): void {
-    this.timers.cancelAll();
+    this.timers.cancel();
     this.set({ exiting: false });
   }
 
   dispose(): void {
-    this.timers.cancelAll();
+    this.timers.cancel();
   }
 }

@@ -3,38 +3,22 @@ import type { Page } from "playwright-core";
 import { absenThemeIds } from "@/lib/alerts/absen-cards";
 import { defaultDesktopSessionId } from "@/lib/session-id";
 import { giftAlertThemeIds, likeAlertThemeIds } from "@/lib/state/limits";
-import { migrateVelmoState } from "@/lib/state/migrate";
 import { screenshotPath } from "./support/browser";
+import { editDocument, post } from "./support/feed";
 import { opaquePixels } from "./support/pixels";
 import { startSessionPerFile } from "./support/session";
 
 const session = startSessionPerFile();
 const sid = defaultDesktopSessionId;
 
-async function post(path: string, body: unknown = {}) {
-  const response = await fetch(`${session.program.origin}${path}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  });
-  expect(response.ok).toBe(true);
-  return response.json();
-}
-
-const testEvent = (target: string, options: Record<string, unknown> = {}) => post("/api/tiktok/test", { target, ...options });
+const testEvent = (target: string, options: Record<string, unknown> = {}) =>
+  post(session.program.origin, "/api/tiktok/test", { target, ...options });
 
 /** Stores the document with one section changed as given. */
-async function saveSection(section: string, changes: Record<string, unknown>) {
-  const origin = session.program.origin;
-  const doc = migrateVelmoState(await (await fetch(`${origin}/api/state?sid=${sid}`)).json()) as unknown as Record<string, Record<string, unknown>>;
-  doc[section] = { ...doc[section], ...changes };
-  const response = await fetch(`${origin}/api/state?sid=${sid}`, {
-    method: "PUT",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(doc),
+const saveSection = (section: "giftAlertOverlay" | "likeAlertOverlay", changes: Record<string, unknown>) =>
+  editDocument(session.program.origin, (doc) => {
+    Object.assign(doc[section], changes);
   });
-  expect(response.ok).toBe(true);
-}
 
 /** Opens an overlay on a 540 x 960 source and waits until its poller has handled the history. */
 async function openOverlay(path: string): Promise<Page> {

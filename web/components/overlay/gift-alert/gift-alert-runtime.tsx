@@ -11,7 +11,7 @@ import {
   type GiftAlertCard,
 } from "@/lib/alerts/gift-alert-cards";
 import { giftAlertLayoutOf, giftCardThemeId, isGiftAlertEntry, toGiftAlertEvent } from "@/lib/alerts/gift-alert-events";
-import { TimerSet } from "@/lib/alerts/timer-set";
+import { TimerSet } from "@/lib/timer-set";
 import { followMessages } from "@/lib/alerts/follow-messages";
 import type { GiftShowcaseRolesConfig } from "@/lib/gift-rules/gift-showcase-roles";
 import { useOverlayDocument } from "../chat/use-overlay-document";
@@ -73,7 +73,7 @@ export function GiftAlertRuntime({ themeId, rolesConfig }: GiftAlertRuntimeProps
       setCards(next);
     };
     const cancel = (card: GiftAlertCard) => {
-      for (const handle of pending.get(card.serial) ?? []) timers.cancel(handle);
+      for (const handle of pending.get(card.serial) ?? []) timers.cancelOne(handle);
       pending.delete(card.serial);
     };
     const leave = (card: GiftAlertCard) => {
@@ -94,7 +94,7 @@ export function GiftAlertRuntime({ themeId, rolesConfig }: GiftAlertRuntimeProps
     };
     const poller = followMessages(pollPeriodMs, (step) => {
       if (step.cleared) {
-        timers.cancelAll();
+        timers.cancel();
         pending.clear();
         commit([]);
       }
@@ -110,7 +110,7 @@ export function GiftAlertRuntime({ themeId, rolesConfig }: GiftAlertRuntimeProps
     });
     return () => {
       poller.stop();
-      timers.cancelAll();
+      timers.cancel();
     };
   }, []);
 
