@@ -13,6 +13,7 @@ import type { OverlayKind } from "@/lib/overlay-routes";
 import { defaultDesktopSessionId } from "@/lib/session-id";
 import { defaultChatOverlays } from "@/lib/state/document";
 import { resolveBrandingSettings, resolveFollowerSettings, resolveJoinSettings } from "@/lib/overlay/join-follow-brand-settings";
+import { BoardOverlay, isBoardOverlayKind } from "./board-overlays";
 import { BrandingFocusRuntime } from "./branding/branding-focus-runtime";
 import { alertCardRenderer } from "./alert-renderers";
 import { OverlayRuntime } from "./chat/overlay-runtime";
@@ -121,5 +122,12 @@ export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
   }
   const alertCards = alertCardRenderer(kind, doc, snapshotValue, params);
   if (alertCards) return <OverlayStage kind={kind}>{alertCards}</OverlayStage>;
+  if (isBoardOverlayKind(kind)) {
+    return (
+      <OverlayStage kind={kind}>
+        <BoardOverlay kind={kind} doc={doc} snapshot={snapshotValue} theme={params.theme} />
+      </OverlayStage>
+    );
+  }
   return <OverlayStage kind={kind} scaled={kind !== "game-interactive"} />;
 }

@@ -3,7 +3,7 @@
 import { sanitizeLeaderboardGifterThemeId, sanitizeLeaderboardLikeThemeId } from "../state/sanitize";
 
 export type SceneName = "gallery" | "orbit" | "royal-stage";
-export type ListLayout = "list" | "champion-stack" | "compact" | "podium";
+export type ListLayout = "list" | "champion-stack" | "compact";
 
 export type BoardChoice = { scene: SceneName } | { scene: "list"; themeId: string };
 
@@ -51,8 +51,6 @@ const looks: Record<string, ListBoardLook> = {
   "gifter-champion-stack": { layout: "champion-stack", palette: "champion" },
   "compact-like-scoreboard": { layout: "compact", palette: "compact" },
   "compact-gift-scoreboard": { layout: "compact", palette: "compact" },
-  "gift-royal-stage": { layout: "podium", palette: "award" },
-  "like-royal-stage": { layout: "podium", palette: "award" },
 };
 
 export function listBoardLook(themeId: string): ListBoardLook {

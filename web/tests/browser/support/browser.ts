@@ -4,13 +4,20 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { chromium, type Browser } from "playwright-core";
 
-export function launchChromium(extraArgs: string[] = []): Promise<Browser> {
+/**
+ * Pages that draw with WebGL get software GL through ANGLE's SwiftShader
+ * (`--use-gl=angle --use-angle=swiftshader --enable-unsafe-swiftshader`),
+ * which works headless without a GPU; the others run with the GPU off.
+ */
+export const softwareGlFlags = ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+
+export function launchChromium(extraArgs: string[] = [], options: { webgl?: boolean } = {}): Promise<Browser> {
   return chromium.launch({
     executablePath: process.env.VELMO_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
     args: [
       "--no-sandbox",
-      "--disable-gpu",
+      ...(options.webgl ? softwareGlFlags : ["--disable-gpu"]),
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",

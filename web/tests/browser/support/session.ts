@@ -11,13 +11,15 @@ export interface SessionOptions {
   env?: Record<string, string>;
   /** Added to Chromium's command line. */
   chromiumArgs?: string[];
+  /** Software GL for pages that draw with WebGL. */
+  webgl?: boolean;
 }
 
 export function startSessionPerFile(options: SessionOptions = {}): Session {
   const session = {} as Session;
   beforeAll(async () => {
     session.program = await startProgram(options.env);
-    session.browser = await launchChromium(options.chromiumArgs);
+    session.browser = await launchChromium(options.chromiumArgs, { webgl: options.webgl });
   });
   afterAll(async () => {
     await session.browser?.close();
