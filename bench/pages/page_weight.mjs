@@ -41,7 +41,14 @@ async function firstLoad(origin, route) {
       assets.push({ type, path: new URL(response.url()).pathname, body });
     }
   });
-  await page.goto(`${origin}${route}`, { waitUntil: "networkidle" });
+  const answer = await page.goto(`${origin}${route}`, { waitUntil: "load" });
+  // Pages that poll faster than every 500 ms never fall idle; give them 5 s.
+  await page.waitForLoadState("networkidle", { timeout: 5000 }).catch(() => undefined);
+  // Renderers import their libraries once mounted: give them time to arrive.
+  await page.waitForTimeout(1500);
+  // The scripts the document itself names; everything else was imported on demand.
+  const html = (await answer?.text()) ?? "";
+  const named = new Set([...html.matchAll(/<script[^>]*\ssrc="([^"]+)"/g)].map((m) => new URL(m[1], origin).pathname));
   const fetched = assets.splice(0);
   for (const asset of fetched) asset.body = await asset.body;
   fetched.splice(0, fetched.length, ...fetched.filter((asset) => asset.body !== undefined));
@@ -53,24 +60,31 @@ async function firstLoad(origin, route) {
     return entry ? entry.startTime : -navigation.domContentLoadedEventEnd;
   });
   await context.close();
+  for (const asset of fetched) asset.onDemand = asset.type === "script" && !named.has(asset.path);
   return { assets: fetched, paint };
 }
 
-console.log("route | scripts (files, Brotli bytes) | style sheets (files, Brotli bytes) | on-demand libraries loaded");
+console.log(
+  "route | first-load scripts (files, Brotli bytes) | style sheets (files, Brotli bytes) | on-demand libraries in first-load scripts | scripts imported on demand (files, Brotli bytes, libraries)",
+);
 for (const route of routes) {
   const { assets } = await firstLoad(ours, route);
-  const unique = (type) => [...new Map(assets.filter((a) => a.type === type).map((a) => [a.path, a.body])).values()];
-  const sum = (type) => {
-    const bodies = unique(type);
-    return [bodies.length, bodies.reduce((total, body) => total + brotliBytes(body), 0)];
+  const unique = (list) => [...new Map(list.map((a) => [a.path, a.body])).values()];
+  const weigh = (bodies) => [bodies.length, bodies.reduce((total, body) => total + brotliBytes(body), 0)];
+  const libraries = (bodies) => {
+    const texts = bodies.map((body) => body.toString("utf8"));
+    const found = Object.entries(onDemand).filter(([, pattern]) => texts.some((text) => pattern.test(text)));
+    return found.map(([name]) => name).join(", ") || "none";
   };
-  const scripts = unique("script").map((body) => body.toString("utf8"));
-  const loaded = Object.entries(onDemand)
-    .filter(([, pattern]) => scripts.some((text) => pattern.test(text)))
-    .map(([name]) => name);
-  const [scriptCount, scriptBytes] = sum("script");
-  const [sheets, sheetBytes] = sum("stylesheet");
-  console.log(`${route} | ${scriptCount}, ${scriptBytes} | ${sheets}, ${sheetBytes} | ${loaded.join(", ") || "none"}`);
+  const first = unique(assets.filter((a) => a.type === "script" && !a.onDemand));
+  const later = unique(assets.filter((a) => a.onDemand));
+  const [scriptCount, scriptBytes] = weigh(first);
+  const [sheets, sheetBytes] = weigh(unique(assets.filter((a) => a.type === "stylesheet")));
+  const [laterCount, laterBytes] = weigh(later);
+  console.log(
+    `${route} | ${scriptCount}, ${scriptBytes} | ${sheets}, ${sheetBytes} | ${libraries(first)} | ` +
+      (laterCount ? `${laterCount}, ${laterBytes}, ${libraries(later)}` : "none"),
+  );
 }
 
 // Time to first paint, alternating the two servers run by run.

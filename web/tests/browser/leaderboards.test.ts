@@ -169,9 +169,9 @@ describe("like scatter", () => {
       await expect.poll(() => hearts(page, theme), { timeout: 10_000 }).toBe(sizes[index]);
       if (likeCount === 200) {
         // Page hearts rise fast at first; the WebGL ones are still spawning.
-        await page.waitForTimeout(theme === "love-float" ? 150 : 700);
-        expect(await opaquePixels(page)).toBeGreaterThan(1000);
+        await page.waitForTimeout(theme === "love-float" ? 100 : 700);
         await page.screenshot({ path: screenshotPath(`like-scatter-${theme}`), omitBackground: true });
+        expect(await opaquePixels(page)).toBeGreaterThan(1000);
       }
       // A clear takes every heart away at once.
       await post("/api/tiktok/clear");

@@ -1,7 +1,8 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { getGiftLeaderboardIncrement, sceneBoardEvents } from "@/lib/leaderboard/board-entries";
 import { chooseGiftBoard, chooseLikeBoard } from "@/lib/leaderboard/board-themes";
 import { formatListScore, rankListBoard } from "@/lib/leaderboard/list-board";
+import { SceneBatcher } from "@/lib/leaderboard/scene-batcher";
 import {
   approachFactor,
   gallerySlots,
@@ -273,5 +274,31 @@ describe("scene geometry", () => {
     expect(a.vx).toBeCloseTo(-overlap * 0.000024 * 40 * 40);
     expect(b.vx).toBeCloseTo(overlap * 0.000024 * 40 * 60);
     expect(a.vy).toBeCloseTo(0);
+  });
+});
+
+describe("scene intake", () => {
+  it("takes each event once and hands batches over from the first event of a batch", () => {
+    vi.useFakeTimers();
+    const batches: string[][] = [];
+    const batcher = new SceneBatcher(3, 760, (batch) => batches.push(batch.map((e) => e.id)));
+    const events = (entries: Entry[]) => sceneBoardEvents("like", entries);
+    const [a, b, c, d] = [like("a", 1), like("b", 1), like("c", 1), like("d", 1)];
+    batcher.add(events([a, b]));
+    vi.advanceTimersByTime(500);
+    batcher.add(events([c]));
+    vi.advanceTimersByTime(260);
+    expect(batches).toEqual([[`${a.id}-${a.seq}`, `${b.id}-${b.seq}`, `${c.id}-${c.seq}`]]);
+    // The list keeps three; an event already taken is not taken again.
+    batcher.add(events([c, d]));
+    vi.advanceTimersByTime(760);
+    expect(batches[1]).toEqual([`${d.id}-${d.seq}`]);
+    // A clear forgets the taken ids and drops the waiting batch.
+    batcher.add(events([like("e", 1)]));
+    batcher.clear();
+    batcher.add(events([c]));
+    vi.advanceTimersByTime(760);
+    expect(batches.slice(2)).toEqual([[`${c.id}-${c.seq}`]]);
+    vi.useRealTimers();
   });
 });

@@ -1,7 +1,8 @@
 // The WebGL hearts of the like scatter overlay, loaded on demand with the
 // WebGL library: one heart texture drawn once, every sprite a tinted copy,
 // at most 120 alive.
-import { Application, Container, Graphics, Sprite, type Texture } from "pixi.js";
+import { Container, Graphics, Sprite, type Application, type Texture } from "pixi.js";
+import { startTransparentApp } from "@/components/overlay/transparent-webgl-app";
 import { CappedPool, heartPose, heartSpriteParams, spriteCap, type HeartSpriteParams, type SpriteLook } from "@/lib/like-scatter/heart-bursts";
 
 interface HeartSprite {
@@ -45,16 +46,8 @@ function heartTexture(app: Application): Texture {
 }
 
 export async function startHeartSprites(host: HTMLElement, look: SpriteLook, onFirstFrame: () => void): Promise<HeartSprites> {
-  const app = new Application();
   const size = () => ({ width: host.clientWidth || 1080, height: host.clientHeight || 1920 });
-  await app.init({
-    ...size(),
-    backgroundAlpha: 0,
-    antialias: true,
-    resolution: Math.min(2, window.devicePixelRatio || 1),
-    autoDensity: true,
-    preference: "webgl",
-  });
+  const app = await startTransparentApp(size().width, size().height);
   app.canvas.className = "velmo-like-scatter-canvas";
   host.appendChild(app.canvas);
   const texture = heartTexture(app);

@@ -2,23 +2,16 @@
 // page element, avatars with their letter fall-back, the shared particle
 // layer, the rising "+" gain and the scrolling name. Loaded on demand
 // together with pixi.js.
-import { Application, Container, Graphics, Sprite, Text, Texture, type TextStyleOptions } from "pixi.js";
+import { Container, Graphics, Sprite, Text, Texture, type Application, type TextStyleOptions } from "pixi.js";
+import { startTransparentApp } from "@/components/overlay/transparent-webgl-app";
 import { avatarLetter } from "@/lib/leaderboard/standings";
 
 export const displayFont = "VelmoGrandstander, Arial Black, Arial, sans-serif";
 
 /** A transparent, antialiased canvas filling `host` (at least 320 x 240) and following its size. */
 export async function createSceneApp(host: HTMLElement, label: string): Promise<Application> {
-  const app = new Application();
-  const size = () => ({ width: Math.max(320, host.clientWidth), height: Math.max(240, host.clientHeight) });
-  await app.init({
-    ...size(),
-    backgroundAlpha: 0,
-    antialias: true,
-    resolution: Math.min(2, window.devicePixelRatio || 1),
-    autoDensity: true,
-    preference: "webgl",
-  });
+  const { width, height } = sceneSize(host);
+  const app = await startTransparentApp(width, height);
   app.canvas.setAttribute("aria-label", label);
   app.canvas.setAttribute("role", "img");
   app.canvas.style.position = "absolute";
