@@ -168,10 +168,15 @@ describe("like scatter", () => {
       await testEvents([{ target: "like-scatter", likeCount }]);
       await expect.poll(() => hearts(page, theme), { timeout: 10_000 }).toBe(sizes[index]);
       if (likeCount === 200) {
-        // Page hearts rise fast at first; the WebGL ones are still spawning.
-        await page.waitForTimeout(theme === "love-float" ? 100 : 700);
-        await page.screenshot({ path: screenshotPath(`like-scatter-${theme}`), omitBackground: true });
-        expect(await opaquePixels(page)).toBeGreaterThan(1000);
+        // Page hearts are held a quarter into their run (fully opaque), whatever the machine's
+        // speed; the WebGL ones are still spawning.
+        await page.evaluate(() =>
+          document.getAnimations().forEach((animation) => {
+            animation.pause();
+            animation.currentTime = Number(animation.effect?.getTiming().duration ?? 0) * 0.25;
+          }),
+        );
+        await expect.poll(() => opaquePixels(page, screenshotPath(`like-scatter-${theme}`)), { timeout: 10_000 }).toBeGreaterThan(1000);
       }
       // A clear takes every heart away at once.
       await post("/api/tiktok/clear");
