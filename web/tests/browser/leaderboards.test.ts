@@ -68,6 +68,22 @@ describe("scene boards", () => {
     await page.close();
   });
 
+  it("draws the letter where a picture cannot load, and keeps drawing", async () => {
+    const page = await session.browser.newPage({ viewport: { width: 540, height: 960 } });
+    await page.route("**/velmo-logo.png", (route) => route.abort());
+    const primed = messagesAnswer(page, 2);
+    await page.goto(`${session.program.origin}/overlay/gift/leaderboard?theme=gift-royal-stage`);
+    await primed;
+    await page.locator("canvas").waitFor({ timeout: 15_000 });
+    await page.waitForTimeout(500);
+    const idle = await opaquePixels(page);
+    await testEvents([{ target: "gift-leaderboard", eventType: "gift", giftCount: 4, diamondCount: 5 }]);
+    await expect.poll(() => opaquePixels(page), { timeout: 15_000 }).toBeGreaterThan(idle + 10_000);
+    await page.waitForTimeout(2000);
+    await page.screenshot({ path: screenshotPath("leaderboard-avatar-letter"), omitBackground: true });
+    await page.close();
+  });
+
   it("empties the scene when the feed is cleared", async () => {
     const page = await openOverlay("/overlay/like/leaderboard?theme=liker-gallery");
     await page.locator("canvas").waitFor({ timeout: 15_000 });
