@@ -66,6 +66,10 @@ std::optional<ParsedHead> parse_request_head(std::string_view head_bytes) {
     std::string name = ascii_lower(trim_white(line.substr(0, colon)));
     std::string value(trim_white(line.substr(colon + 1)));
     if (is_single_header(name) && request.headers.contains(name)) return ok = false;
+    // The server reads a body by its Content-Length only; a body sent in
+    // another framing would be read as an empty one and the rest of it as a
+    // second request, so such a request is refused.
+    if (name == "transfer-encoding") return ok = false;
     if (name == "content-length") {
       const auto length = content_length_value(value);
       if (!length) return ok = false;

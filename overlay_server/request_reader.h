@@ -20,7 +20,8 @@ inline constexpr std::size_t kReadChunk = 8192;
 enum class RequestState {
   NeedMore,    // head or body not complete yet
   Complete,    // head and the whole declared body are there
-  BadRequest,  // request line of fewer than two tokens, a second Host, Origin or Content-Length, or a malformed Content-Length
+  BadRequest,  // request line of fewer than two tokens, a second Host, Origin or Content-Length, a malformed
+               // Content-Length, or any Transfer-Encoding
   TooLarge,    // more than 2 MiB without a head, or a head and declared body above 2 MiB
 };
 

@@ -2,11 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <sys/socket.h>
-
 #include <optional>
 
-#include "overlay_server/public_address.h"
+#include "overlay_server/public_connect.h"
 #include "platform/build_settings.h"
 #include "platform/curl_global.h"
 #include "store/text.h"
@@ -40,17 +38,6 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
   }
   if (const auto type = header_line_value(line, "content-type")) t.content_type = std::string(*type);
   return size * n;
-}
-
-// Every connection of a fetch, to the first host and to each redirect's, is
-// opened here, with the address the connection will really use, so a name
-// that resolves differently the second time cannot slip past the check.
-curl_socket_t open_public_socket(void*, curlsocktype purpose, curl_sockaddr* a) {
-  const std::uint16_t test_port = build_settings().sound_fetch_test_port;
-  const bool allowed =
-      is_public_address(&a->addr, a->addrlen) || (test_port != 0 && is_loopback_port(&a->addr, a->addrlen, test_port));
-  if (purpose != CURLSOCKTYPE_IPCXN || !allowed) return CURL_SOCKET_BAD;
-  return ::socket(a->family, a->socktype | SOCK_CLOEXEC, a->protocol);
 }
 
 size_t on_body(char* data, size_t size, size_t n, void* user) {
@@ -109,8 +96,8 @@ std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string
   curl_easy_setopt(t.curl, CURLOPT_ERRORBUFFER, errbuf);
   // Direct connections only: through a proxy the address check would judge
   // the proxy instead of the sound host.
-  curl_easy_setopt(t.curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(t.curl, CURLOPT_OPENSOCKETFUNCTION, open_public_socket);
+  connect_directly(t.curl);
+  connect_only_to_public_addresses(t.curl, build_settings().sound_fetch_test_port);
   curl_easy_setopt(t.curl, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(t.curl, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(t.curl, CURLOPT_WRITEFUNCTION, on_body);

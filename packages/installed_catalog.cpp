@@ -19,6 +19,11 @@ nlohmann::ordered_json to_json(const OverlayPackageCatalog& c) {
   return out;
 }
 
+json overlay_package_served_record(json record) {
+  if (record.is_object()) record.erase("cachePath");
+  return record;
+}
+
 json default_overlay_package_catalog() {
   return json{{"catalogVersion", ""},
               {"lastCheckedAt", 0},

@@ -25,6 +25,10 @@ struct OverlayPackageCatalog {
 };
 nlohmann::ordered_json to_json(const OverlayPackageCatalog& catalog);
 
+// The package record as the local server shows it to pages: without
+// "cachePath", since local file paths stay on this machine.
+nlohmann::json overlay_package_served_record(nlohmann::json record);
+
 // The document readers use until a sync has stored one.
 nlohmann::json default_overlay_package_catalog();
 

@@ -11,12 +11,14 @@
 namespace velmo {
 namespace {
 
-// The catalog with its keys sorted; a failure leaves the request unmatched.
+// The catalog with its keys sorted, its records as served to pages; a
+// failure leaves the request unmatched.
 RouteReply catalog_route(platform::App& app, const LocalHttpRequest&) {
   auto* store = route_state<StoreState>(app);
   if (store == nullptr) return route_not_ready();
   auto catalog = get_overlay_package_catalog(*store);
   if (!catalog) return std::nullopt;
+  for (auto& record : catalog->packages) record = overlay_package_served_record(std::move(record));
   return route_ok(nlohmann::json(to_json(*catalog)));
 }
 

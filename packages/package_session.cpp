@@ -72,9 +72,7 @@ LocalHttpResponse local_overlay_package_session_response(platform::App& app, std
       record.contains("previewMode") && record["previewMode"].is_boolean() && record["previewMode"].get<bool>();
   const std::int64_t since = latest_join_seq(app);
 
-  json package_record = **package;
-  // Local file paths stay on this machine.
-  if (package_record.is_object()) package_record.erase("cachePath");
+  json package_record = overlay_package_served_record(std::move(**package));
   return json_http_response(
       200, "OK",
       json{{"ok", true},

@@ -43,6 +43,10 @@ struct BuildSettings {
   // Tests only: PEM certificates the thumbnail fetch trusts besides the
   // system's, for their loopback HTTPS stand-in. Empty in the program.
   std::string thumbnail_test_trust_anchors_pem;
+  // Tests only: the loopback port of their thumbnail server stand-in, which
+  // the thumbnail fetch may then reach although it connects only to public
+  // addresses otherwise. 0 (no exception) in the program.
+  std::uint16_t thumbnail_test_port = 0;
 };
 
 BuildSettings& build_settings();

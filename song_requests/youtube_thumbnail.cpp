@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "harbex_live/src/trust_anchors.h"
+#include "overlay_server/public_connect.h"
 #include "platform/build_settings.h"
 #include "platform/curl_global.h"
 #include "store/text.h"
@@ -72,6 +73,10 @@ YouTubeResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::strin
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxThumbnailBytes));
+  // The address comes from the track's metadata, which the video's site
+  // chose: only public hosts are reached. A proxy the user set up is still
+  // used, and must itself be public.
+  connect_only_to_public_addresses(c, build_settings().thumbnail_test_port);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);

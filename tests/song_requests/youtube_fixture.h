@@ -18,6 +18,7 @@ namespace velmo::testing {
 struct YouTubeStandIns {
   YouTubeStandIns() {
     build_settings().thumbnail_test_trust_anchors_pem = ca.ca_pem;
+    build_settings().thumbnail_test_port = thumbs.port();
     ::setenv("https_proxy", "http://127.0.0.1:9", 1);
     ::setenv("no_proxy", "127.0.0.1", 1);
     thumbs.set_handler([](const fakes::WebRequest& r) {

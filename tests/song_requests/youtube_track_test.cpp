@@ -174,6 +174,29 @@ TEST_F(YouTubeResolve, ThumbnailFetchLimits) {
   }
 }
 
+TEST_F(YouTubeResolve, ThumbnailsComeOnlyFromPublicAddresses) {
+  // The stand-in on loopback is reached only while the tests let its port through.
+  net.ytdlp.set_metadata(json{{"id", "local"}, {"thumbnail", net.thumb_url("/g.png")}});
+  build_settings().thumbnail_test_port = 0;
+  auto refused = resolve(json{{"query", "local"}});
+  ASSERT_TRUE(refused) << refused.error();
+  EXPECT_TRUE((*refused)["thumbnailFile"].is_null());
+  EXPECT_EQ((*refused)["thumbnail"], net.thumb_url("/g.png"));
+  // A private or link-local address is never connected to.
+  for (const char* remote : {"https://10.0.0.1/t.png", "https://169.254.169.254/t.png", "https://[::1]/t.png"}) {
+    SCOPED_TRACE(remote);
+    net.ytdlp.set_metadata(json{{"id", "private"}, {"thumbnail", remote}});
+    auto track = resolve(json{{"query", std::string("private ") + remote}});
+    ASSERT_TRUE(track) << track.error();
+    EXPECT_TRUE((*track)["thumbnailFile"].is_null());
+  }
+  build_settings().thumbnail_test_port = net.thumbs.port();
+  net.ytdlp.set_metadata(json{{"id", "local2"}, {"thumbnail", net.thumb_url("/g.png")}});
+  auto fetched = resolve(json{{"query", "local again"}});
+  ASSERT_TRUE(fetched) << fetched.error();
+  EXPECT_FALSE((*fetched)["thumbnailFile"].is_null());
+}
+
 TEST_F(YouTubeResolve, LastThumbnailOfTheListWhenNoneIsNamed) {
   net.ytdlp.set_metadata(json{
       {"id", "list"},
