@@ -25,7 +25,12 @@ std::vector<std::string> tighten_data_folder_modes(const fs::path& data_dir) {
   const struct {
     fs::path path;
     mode_t most_open;
-  } entries[] = {{data_dir, 0700}, {data_dir / "secret", 0700}, {data_dir / "secret" / "velmo-local.key", 0600}};
+  } entries[] = {{data_dir, 0700},
+                 {data_dir / "secret", 0700},
+                 {data_dir / "secret" / "velmo-local.key", 0600},
+                 {data_dir / "velmo.db", 0600},
+                 {data_dir / "velmo.db-wal", 0600},
+                 {data_dir / "velmo.db-shm", 0600}};
   std::vector<std::string> lines;
   for (const auto& [path, most_open] : entries) {
     struct stat st {};

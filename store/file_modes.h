@@ -1,6 +1,7 @@
 #pragma once
-// Owner-only modes for what holds the user's data: the data folder (its
-// database keeps viewer names in plain columns), the key folder and the key.
+// Owner-only modes for what holds the user's data: the data folder, the
+// database and its journal files (it keeps viewer names in plain columns),
+// the key folder and the key.
 // Folders copied from an older data folder or made by hand may be open to
 // other users; they are tightened at every start.
 #include <filesystem>
@@ -10,7 +11,8 @@
 namespace velmo {
 
 // Tightens the data folder and its folder "secret" to at most 0700 and
-// "secret/velmo-local.key" to at most 0600; no bit is ever added and paths
+// "secret/velmo-local.key", "velmo.db", "velmo.db-wal" and "velmo.db-shm" to
+// at most 0600; no bit is ever added and paths
 // that do not exist are skipped. Gives one log line per change,
 // "tightened mode of {path} from 0777 to 0700", or per path that could not
 // be changed, "could not tighten mode of {path}: {error}"; such a path is

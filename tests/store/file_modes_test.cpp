@@ -1,4 +1,5 @@
-// Modes of the data folder, the key folder and the key, tightened at start.
+// Modes of the data folder, the database files, the key folder and the key,
+// tightened at start.
 #include "store/file_modes.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,21 @@ TEST(FileModes, OpenModesAreTightenedAndNothingIsWidened) {
     EXPECT_TRUE(tighten_data_folder_modes(data).empty());
     ASSERT_EQ(::chmod(data.c_str(), 0700), 0);  // so the folder can be removed
   }
+}
+
+TEST(FileModes, TheDatabaseAndItsJournalFilesBecomeOwnerOnly) {
+  testing::TempDir tmp;
+  ASSERT_EQ(::chmod(tmp.path.c_str(), 0700), 0);
+  const struct {
+    const char* name;
+    mode_t found, after;
+  } files[] = {{"velmo.db", 0666, 0600}, {"velmo.db-wal", 0644, 0600}, {"velmo.db-shm", 0660, 0600}};
+  for (const auto& f : files) {
+    std::ofstream(tmp.path / f.name) << "x";
+    ASSERT_EQ(::chmod((tmp.path / f.name).c_str(), f.found), 0);
+  }
+  EXPECT_EQ(tighten_data_folder_modes(tmp.path).size(), 3u);
+  for (const auto& f : files) EXPECT_EQ(mode_of(tmp.path / f.name), f.after) << f.name;
 }
 
 TEST(FileModes, LogLinesNameThePathAndBothModes) {
