@@ -37,15 +37,32 @@ std::optional<std::string> read_regular_fd(int fd) {
 
 }  // namespace
 
+std::optional<std::string> read_regular_file_below(const std::filesystem::path& folder, std::string_view relative) {
+  if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (dir >= 0) {
+    const auto slash = relative.find('/');
+    const std::string part(relative.substr(0, slash));
+    if (part.empty() || part == "." || part == "..") break;
+    if (slash == std::string_view::npos) {
+      const int fd = ::openat(dir, part.c_str(), kOpenFlags);
+      ::close(dir);
+      return read_regular_fd(fd);
+    }
+    // A folder on the way is entered only when it is a real folder, not a
+    // link to one.
+    const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(dir);
+    dir = next;
+    relative.remove_prefix(slash + 1);
+  }
+  if (dir >= 0) ::close(dir);
+  return std::nullopt;
+}
+
 std::optional<std::string> read_regular_file_in(const std::filesystem::path& folder, std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
-      name.find('\0') != std::string_view::npos)
-    return std::nullopt;
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return std::nullopt;
-  const int fd = ::openat(dir, std::string(name).c_str(), kOpenFlags);
-  ::close(dir);
-  return read_regular_fd(fd);
+  if (name.find('/') != std::string_view::npos) return std::nullopt;
+  return read_regular_file_below(folder, name);
 }
 
 std::optional<std::string> read_regular_file(const std::filesystem::path& path) {

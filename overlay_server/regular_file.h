@@ -15,6 +15,11 @@ namespace velmo {
 // cannot be read. `name` must be a single path component.
 std::optional<std::string> read_regular_file_in(const std::filesystem::path& folder, std::string_view name);
 
+// The bytes of the regular file at `relative` ("/"-separated components, none
+// empty, "." or "..") below `folder`: every folder on the way and the file
+// are opened without following a link, so nothing outside `folder` is read.
+std::optional<std::string> read_regular_file_below(const std::filesystem::path& folder, std::string_view relative);
+
 // The same for a path whose folders are already resolved: the last component
 // must be a regular file, not a link.
 std::optional<std::string> read_regular_file(const std::filesystem::path& path);

@@ -4,9 +4,9 @@
 
 #include "overlay_server/api_route_support.h"
 #include "overlay_server/http_text.h"
+#include "overlay_server/regular_file.h"
 #include "overlay_server/request_helpers.h"
 #include "packages/installed_catalog.h"
-#include "packages/package_files.h"
 #include "packages/package_paths.h"
 #include "packages/package_tokens.h"
 #include "platform/build_settings.h"
@@ -105,14 +105,15 @@ std::optional<LocalHttpResponse> local_overlay_package_asset_response(platform::
   if (!relative || !listed_files(**record).contains(*relative)) return unsafe_path();
   auto folder = safe_overlay_package_dir(store->data_dir, id, version);
   if (!folder) return std::nullopt;
-  const std::filesystem::path file = *folder / *relative;
-  auto body = read_package_file(file);
+  // A link or a FIFO placed in the folder is not served (the FIFO would hold
+  // the request).
+  auto body = read_regular_file_below(*folder, *relative);
   if (!body) return std::nullopt;
 
   LocalHttpResponse reply;
   reply.status = 200;
   reply.reason = "OK";
-  reply.content_type = mime_type_for_path(utf8_lossy(file.string()));
+  reply.content_type = mime_type_for_path(utf8_lossy(*relative));
   if (reply.content_type.size() >= 9 && reply.content_type.starts_with("text/html")) {
     if (overlay_package_asset_is_preview_request(*store, request.query, id, version))
       *body = inject_overlay_package_preview_guard(*body);
