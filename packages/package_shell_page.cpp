@@ -1,5 +1,7 @@
 #include "packages/package_shell_page.h"
 
+#include <mutex>
+
 #include <boost/url/encode.hpp>
 #include <boost/url/rfc/pchars.hpp>
 
@@ -52,6 +54,17 @@ std::string script_safe_json(const json& value) {
       out.push_back(c);
   }
   return out;
+}
+
+OverlayPackageTokenSweep& token_sweep(platform::App& app) {
+  static std::mutex made;
+  std::lock_guard lock(made);
+  auto sweep = app.state<OverlayPackageTokenSweep>();
+  if (!sweep) {
+    sweep = std::make_shared<OverlayPackageTokenSweep>();
+    app.manage(sweep);
+  }
+  return *sweep;
 }
 
 std::string frame_entry(const json& record) {
@@ -162,8 +175,6 @@ std::optional<LocalHttpResponse> local_overlay_package_shell_response(platform::
   if (!token)
     return json_http_response(500, "Internal Server Error", json{{"ok", false}, {"error", token.error().display()}});
   const std::int64_t created = now_ms(app.clock());
-  // Tokens of earlier showings that ran out are dropped before a new one is kept.
-  (void)delete_expired_overlay_package_tokens(*store, created);
   const json token_record{
       {"packageId", json_text_member(**record, "packageId").value_or("")},
       {"version", frame_version},
@@ -177,6 +188,8 @@ std::optional<LocalHttpResponse> local_overlay_package_shell_response(platform::
   };
   if (auto r = kv_set(*store, kOverlayPackageTokensNamespace, *token, token_record); !r)
     return json_http_response(500, "Internal Server Error", json{{"ok", false}, {"error", r.error().display()}});
+  // Tokens of earlier showings that ran out, or that are too many, go.
+  (void)bound_overlay_package_tokens(*store, token_sweep(app), created);
 
   const std::string frame_src = "/api/overlay-packages/assets/" + encoded_path(id) + "/" + encoded_path(frame_version) +
                                 "/" + encoded_path(entry) + "?token=" + *token;

@@ -43,4 +43,15 @@ DResult<void> delete_expired_overlay_package_tokens(StoreState& store, std::int6
   return {};
 }
 
+DResult<void> bound_overlay_package_tokens(StoreState& store, OverlayPackageTokenSweep& sweep, std::int64_t now) {
+  if (auto kept = kv_keep_newest(store, kOverlayPackageTokensNamespace, kMaxOverlayPackageTokens); !kept)
+    return fail(kept.error());
+  {
+    std::lock_guard lock(sweep.m);
+    if (sweep.last_ms && now - *sweep.last_ms < kOverlayPackageTokenSweepMs && now >= *sweep.last_ms) return {};
+    sweep.last_ms = now;
+  }
+  return delete_expired_overlay_package_tokens(store, now);
+}
+
 }  // namespace velmo

@@ -65,6 +65,20 @@ DResult<void> kv_delete(StoreState& store, const std::string& ns, const std::str
   return st->run();
 }
 
+DResult<std::int64_t> kv_keep_newest(StoreState& store, const std::string& ns, std::int64_t keep) {
+  auto db = store.db.lock(kDbLockFailed);
+  if (!db) return fail(db.error());
+  // A new row gets a rowid above every row there is, so the highest rowids
+  // are the rows added last.
+  auto st = Statement::prepare((*db)->get(),
+                               "DELETE FROM kv WHERE namespace = ?1 AND rowid NOT IN "
+                               "(SELECT rowid FROM kv WHERE namespace = ?1 ORDER BY rowid DESC LIMIT ?2)");
+  if (!st) return fail(st.error());
+  st->bind(1, ns).bind(2, keep);
+  if (auto r = st->run(); !r) return fail(r.error());
+  return static_cast<std::int64_t>(sqlite3_changes((*db)->get()));
+}
+
 DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(StoreState& store,
                                                                                const std::string& ns) {
   auto db = store.db.lock(kDbLockFailed);

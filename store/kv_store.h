@@ -23,6 +23,9 @@ DResult<void> kv_set(StoreState& store, const std::string& ns, const std::string
 DResult<std::vector<std::uint8_t>> kv_set_text(StoreState& store, const std::string& ns, const std::string& key,
                                                std::string_view text);
 DResult<void> kv_delete(StoreState& store, const std::string& ns, const std::string& key);
+// Deletes every row of `ns` but the `keep` rows added last (a row that is
+// overwritten keeps its place); answers how many were deleted.
+DResult<std::int64_t> kv_keep_newest(StoreState& store, const std::string& ns, std::int64_t keep);
 DResult<std::vector<std::pair<std::string, nlohmann::json>>> kv_list_namespace(StoreState& store,
                                                                                const std::string& ns);
 
