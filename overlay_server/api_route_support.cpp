@@ -33,6 +33,10 @@ std::optional<nlohmann::json> route_json_body(const LocalHttpRequest& request) {
 
 LocalHttpResponse route_invalid_json() { return route_bad_request("invalid-json"); }
 
+LocalHttpResponse route_too_large() {
+  return json_http_response(413, "Payload Too Large", nlohmann::json{{"error", "request-too-large"}, {"ok", false}});
+}
+
 std::optional<std::int64_t> query_whole_number(std::string_view query, std::string_view name) {
   auto text = query_value(query, name);
   if (!text) return std::nullopt;

@@ -34,6 +34,8 @@ LocalHttpResponse route_answer(const DResult<nlohmann::json>& result);
 std::optional<nlohmann::json> route_json_body(const LocalHttpRequest& request);
 // 400 {"error": "invalid-json", "ok": false}.
 LocalHttpResponse route_invalid_json();
+// 413 {"error": "request-too-large", "ok": false}: a body above the route's limit.
+LocalHttpResponse route_too_large();
 
 // A query value read as a signed 64-bit whole number, or nothing.
 std::optional<std::int64_t> query_whole_number(std::string_view query, std::string_view name);

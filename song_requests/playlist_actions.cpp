@@ -16,11 +16,12 @@ namespace {
 using nlohmann::json;
 
 DResult<void> confirm(SongRequestItem& item, const json& body) {
-  const std::string title = trim(json_text_member(body, "title").value_or(item.title));
-  const std::string artist = trim(json_text_member(body, "artist").value_or(item.artist));
+  const std::string title = cut_chars(trim(json_text_member(body, "title").value_or(item.title)), kSongRequestTitleChars);
+  const std::string artist =
+      cut_chars(trim(json_text_member(body, "artist").value_or(item.artist)), kSongRequestTitleChars);
   if (title.empty()) return fail("Judul lagu wajib diisi.");
-  item.title = cut_chars(title, kSongRequestTitleChars);
-  item.artist = cut_chars(artist, kSongRequestTitleChars);
+  item.title = title;
+  item.artist = artist;
   item.normalized_title = normalize_song_request_title(title + " " + artist);
   item.status = "waiting";
   return {};

@@ -52,9 +52,11 @@ struct AddedRequest {
 };
 
 DResult<AddedRequest> add_request(StoreState& store, SongRequestsState& songs, const SongRequestInput& request) {
-  const std::string title = trim(request.title);
+  // Cut to their stored lengths first: the matching key is built from what
+  // is kept, never from a text of any length a caller sent.
+  const std::string title = cut_chars(trim(request.title), kSongRequestTitleChars);
   if (title.empty()) return fail("Judul lagu wajib diisi.");
-  const std::string artist = trim(request.artist);
+  const std::string artist = cut_chars(trim(request.artist), kSongRequestTitleChars);
   const std::string key = normalize_song_request_title(title + " " + artist);
   const std::string match_name = to_lower_unicode(trim(request.username));
   const std::int64_t now = now_ms();
@@ -78,8 +80,8 @@ DResult<AddedRequest> add_request(StoreState& store, SongRequestsState& songs, c
     playlist.seq += 1;
     SongRequestItem item;
     item.id = "song-request-" + std::to_string(now) + "-" + std::to_string(playlist.seq);
-    item.title = cut_chars(title, kSongRequestTitleChars);
-    item.artist = cut_chars(artist, kSongRequestTitleChars);
+    item.title = title;
+    item.artist = artist;
     item.normalized_title = key;
     item.requesters = {requester_of(request, now)};
     item.request_count = 1;

@@ -17,6 +17,17 @@ namespace {
 
 using nlohmann::json;
 
+// The largest valid request of these routes (the settings with their prompt
+// and prefixes, or an entry with its texts) stays far below this.
+constexpr std::size_t kSongRequestBodyLimit = 64 * 1024;
+
+// The route's handler, for a body within the limit.
+template <RouteReply (*handler)(platform::App&, const LocalHttpRequest&)>
+RouteReply limited(platform::App& app, const LocalHttpRequest& req) {
+  if (req.body.size() > kSongRequestBodyLimit) return route_too_large();
+  return handler(app, req);
+}
+
 // 200 with the value, or 400 {"error", "ok": false} with the failure's text.
 RouteReply ok_or_bad_request(const DResult<json>& result) {
   if (!result) return route_bad_request(result.error().display());
@@ -114,14 +125,14 @@ RouteReply run_test_trigger(platform::App& app, const LocalHttpRequest&) {
 }  // namespace
 
 void install_song_request_service(platform::App& app) {
-  add_local_api_route(app, "GET", "/api/song-requests", get_playlist);
-  add_local_api_route(app, "POST", "/api/song-requests", add_request);
-  add_local_api_route(app, "PATCH", "/api/song-requests", change_request);
-  add_local_api_route(app, "DELETE", "/api/song-requests", clear_playlist);
-  add_local_api_route(app, "GET", "/api/song-requests/settings", get_settings);
-  add_local_api_route(app, "PUT", "/api/song-requests/settings", put_settings);
-  add_local_api_route(app, "DELETE", "/api/song-requests/settings", delete_settings);
-  add_local_api_route(app, "POST", "/api/song-requests/test", run_test_trigger);
+  add_local_api_route(app, "GET", "/api/song-requests", limited<get_playlist>);
+  add_local_api_route(app, "POST", "/api/song-requests", limited<add_request>);
+  add_local_api_route(app, "PATCH", "/api/song-requests", limited<change_request>);
+  add_local_api_route(app, "DELETE", "/api/song-requests", limited<clear_playlist>);
+  add_local_api_route(app, "GET", "/api/song-requests/settings", limited<get_settings>);
+  add_local_api_route(app, "PUT", "/api/song-requests/settings", limited<put_settings>);
+  add_local_api_route(app, "DELETE", "/api/song-requests/settings", limited<delete_settings>);
+  add_local_api_route(app, "POST", "/api/song-requests/test", limited<run_test_trigger>);
   // Every new live feed entry; the feed ignores what the parser answers.
   app.manage(std::make_shared<SongRequestHandOff>(SongRequestHandOff{[](platform::App& a, const json& entry) {
     auto store = a.state<StoreState>();

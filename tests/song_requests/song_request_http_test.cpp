@@ -67,6 +67,39 @@ TEST_F(SongRequestHttp, ManualAddsAndActions) {
   EXPECT_EQ(cleared["state"]["seq"], 0);
 }
 
+TEST_F(SongRequestHttp, LongTextsAreCutBeforeTheKeyAndBodiesAreBounded) {
+  // A title longer than is kept: stored, and matched, by its first 120 characters.
+  const std::string head(120, 'a');
+  auto first = send("POST", "/api/song-requests",
+                    json{{"title", head + std::string(30'000, 'b')}, {"artist", std::string(20'000, 'c')},
+                         {"originalComment", std::string(20'000, 'd')}});
+  const json item = first["item"];
+  EXPECT_EQ(item["title"], head);
+  EXPECT_EQ(item["artist"], std::string(120, 'c'));
+  EXPECT_EQ(item["originalComment"].get<std::string>().size(), 240u);
+  EXPECT_EQ(item["normalizedTitle"], head + " " + std::string(120, 'c'));
+  auto again = send("POST", "/api/song-requests",
+                    json{{"title", head + "zzz"}, {"artist", std::string(121, 'c')}, {"username", "rani"}});
+  EXPECT_EQ(again["state"]["items"].size(), 1u);
+  EXPECT_EQ(again["item"]["requestCount"], 2);
+
+  // The confirm action cuts the same way.
+  auto confirmed = send("PATCH", "/api/song-requests",
+                        json{{"id", item["id"]}, {"action", "confirm"}, {"title", std::string(5'000, 'e')}});
+  EXPECT_EQ(confirmed["state"]["items"][0]["title"], std::string(120, 'e'));
+  EXPECT_EQ(confirmed["state"]["items"][0]["normalizedTitle"], std::string(120, 'e') + " " + std::string(120, 'c'));
+
+  // A body past the routes' limit is refused whole, and nothing changes.
+  const std::string huge = json{{"title", std::string(70'000, 'x')}}.dump();
+  for (const char* method : {"POST", "PATCH"}) {
+    auto r = call(method, "/api/song-requests", huge);
+    EXPECT_EQ(r.status, 413) << method;
+    EXPECT_EQ(r.body, R"({"error":"request-too-large","ok":false})");
+  }
+  EXPECT_EQ(call("PUT", "/api/song-requests/settings", huge).status, 413);
+  EXPECT_EQ(playlist()["items"].size(), 1u);
+}
+
 TEST_F(SongRequestHttp, SettingsKeepTheKeyToThemselves) {
   auto view = send("GET", "/api/song-requests/settings", nullptr);
   EXPECT_EQ(view["hasApiKey"], false);
