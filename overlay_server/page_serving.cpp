@@ -18,10 +18,9 @@ std::vector<std::string> page_candidates(std::string_view path) {
 }
 
 const EmbeddedPage* resolve_embedded_page(const EmbeddedPageTable& table, std::string_view path) {
-  const auto candidates = page_candidates(path);
-  for (const auto& name : candidates)
+  for (const auto& name : page_candidates(path))
     if (const auto* page = find_embedded_page(table, name)) return page;
-  return lookup_embedded_page(table, candidates.front());
+  return nullptr;
 }
 
 bool accepts_brotli(std::string_view value) {
@@ -43,19 +42,45 @@ bool accepts_brotli(std::string_view value) {
   return false;
 }
 
+namespace {
+
+// The page's bytes with `status`: as stored for a client that accepts
+// Brotli, else decompressed; nothing when they cannot be decompressed.
+std::optional<LocalHttpResponse> page_reply(const EmbeddedPage& page, const LocalHttpRequest& request,
+                                            std::uint16_t status, const char* reason) {
+  LocalHttpResponse r;
+  r.status = status;
+  r.reason = reason;
+  r.content_type = std::string(page.content_type);
+  const auto enc = request.headers.find("accept-encoding");
+  if (enc != request.headers.end() && accepts_brotli(enc->second)) {
+    r.body.assign(reinterpret_cast<const char*>(page.data), page.size);
+    r.headers = {{"Content-Encoding", "br"}};
+    return r;
+  }
+  auto bytes = decompress_embedded_page(page);
+  if (!bytes) return std::nullopt;
+  r.body = std::move(*bytes);
+  return r;
+}
+
+}  // namespace
+
 LocalHttpResponse embedded_page_response(const EmbeddedPageTable& table, const LocalHttpRequest& request) {
-  if (const auto* page = resolve_embedded_page(table, request.path)) {
-    const auto enc = request.headers.find("accept-encoding");
-    LocalHttpResponse r;
-    r.content_type = std::string(page->content_type);
-    if (enc != request.headers.end() && accepts_brotli(enc->second)) {
-      r.body.assign(reinterpret_cast<const char*>(page->data), page->size);
-      r.headers = {{"Content-Encoding", "br"}};
-      return r;
+  const auto candidates = page_candidates(request.path);
+  for (const auto& name : candidates) {
+    if (const auto* page = find_embedded_page(table, name)) {
+      if (auto r = page_reply(*page, request, 200, "OK")) return std::move(*r);
+      break;
     }
-    if (auto bytes = decompress_embedded_page(*page)) {
-      r.body = std::move(*bytes);
-      return r;
+  }
+  // A page path that names no page gets the pages' own not-found page, so
+  // that a mistyped overlay address shows nothing that can be clicked on
+  // stream; a file name (one candidate: the name with its extension) gets
+  // the JSON answer.
+  if (candidates.size() > 1) {
+    if (const auto* missing = find_embedded_page(table, kNotFoundPage)) {
+      if (auto r = page_reply(*missing, request, 404, "Not Found")) return std::move(*r);
     }
   }
   return json_http_response(

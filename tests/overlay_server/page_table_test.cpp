@@ -106,7 +106,7 @@ LocalHttpResponse page_reply(const EmbeddedPageTable& table, const std::string& 
   return embedded_page_response(table, *req);
 }
 
-TEST(PageServing, FallBackChainThenRootThenNotFound) {
+TEST(PageServing, FallBackChainThenNotFound) {
   struct Case {
     std::string target, file;
   };
@@ -118,8 +118,6 @@ TEST(PageServing, FallBackChainThenRootThenNotFound) {
       {"/overlay/chat", "overlay/chat.html"},
       {"/overlay/chat.txt", "overlay/chat.txt"},
       {"/app.js?v=3", "app.js"},
-      {"/nothing/here", "index.html"},
-      {"/missing.png", "index.html"},
       {"/overlays%3Fx", "overlays.html"},
   };
   for (const auto& c : cases) {
@@ -130,7 +128,26 @@ TEST(PageServing, FallBackChainThenRootThenNotFound) {
     EXPECT_EQ(r.content_type, page->content_type) << c.target;
     EXPECT_TRUE(r.headers.empty()) << c.target;
   }
-  // Without a root page, a path that names no file is not found.
+  // A page path that names no page: the not-found page, never the root page.
+  const auto* not_found = find_embedded_page(fixture_pages(), "404.html");
+  ASSERT_NE(not_found, nullptr);
+  for (const char* target : {"/overlay/chta", "/nope", "/nothing/here", "/api"}) {
+    SCOPED_TRACE(target);
+    const auto r = page_reply(fixture_pages(), target);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.reason, "Not Found");
+    EXPECT_EQ(r.content_type, "text/html; charset=utf-8");
+    EXPECT_EQ(r.body, *decompress_embedded_page(*not_found));
+  }
+  // A file name that names no file: the JSON answer.
+  for (const char* target : {"/gift-icons/x.webp", "/missing.png", "/index.htm"}) {
+    SCOPED_TRACE(target);
+    const auto r = page_reply(fixture_pages(), target);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.content_type, "application/json; charset=utf-8");
+    EXPECT_EQ(nlohmann::json::parse(r.body)["error"], "asset-not-found");
+  }
+  // Without a not-found page, a page path that names no file gets the JSON answer too.
   const auto missing = page_reply(fixture_pages_no_index(), "/nothing%20here?x=1");
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(missing.body, R"({"error":"asset-not-found","path":"/nothing here","target":"/nothing%20here?x=1"})");
