@@ -26,4 +26,9 @@ bool origin_allowed(const LocalOrigins& allowed, std::string_view origin) {
                      [&](const std::string& o) { return iequals_ascii(o, origin); });
 }
 
+bool opaque_origin_allowed(std::string_view method, std::string_view path) {
+  if (method != "GET") return false;
+  return path == "/api/tiktok/joins" || path.starts_with("/api/overlay-packages/assets/");
+}
+
 }  // namespace velmo

@@ -22,4 +22,10 @@ LocalOrigins local_origins(std::uint16_t port, std::string_view overlay_host, st
 bool host_allowed(const LocalOrigins& allowed, std::string_view host_header);
 bool origin_allowed(const LocalOrigins& allowed, std::string_view origin);
 
+// Whether a page without an origin of its own (Origin "null": an overlay
+// package runs in a sandboxed frame) may make this request: only reading a
+// package's own files and the live joins, which change nothing and hold
+// nothing secret. Every other route refuses such a page.
+bool opaque_origin_allowed(std::string_view method, std::string_view path);
+
 }  // namespace velmo

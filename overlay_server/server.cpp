@@ -206,7 +206,9 @@ std::optional<LocalHttpResponse> check_caller(const OverlayServerContext& ctx, c
   if (host == head.headers.end() || !host_allowed(ctx.origins, host->second))
     return refusal(403, "Forbidden", "forbidden-host");
   if (const auto origin = head.headers.find("origin"); origin != head.headers.end()) {
-    if (!origin_allowed(ctx.origins, origin->second)) return refusal(403, "Forbidden", "forbidden-origin");
+    const bool opaque_reader = origin->second == "null" && opaque_origin_allowed(head.method, head.path);
+    if (!opaque_reader && !origin_allowed(ctx.origins, origin->second))
+      return refusal(403, "Forbidden", "forbidden-origin");
     allow_origin = origin->second;
   }
   return std::nullopt;

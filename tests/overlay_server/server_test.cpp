@@ -117,7 +117,8 @@ TEST_F(ServerTest, ParsingRulesOnTheWire) {
        404,
        "",
        R"({"error":"not-found"})"},
-      {"/api alone is a page path", {get_request("/api", port)}, 200, "index.html", ""},
+      {"/api alone is a page path", {get_request("/api", port)}, 404, "404.html", ""},
+      {"a mistyped overlay address is not found", {get_request("/overlay/chta", port)}, 404, "404.html", ""},
       {"root", {get_request("/", port)}, 200, "index.html", ""},
       {"name/index.html", {get_request("/docs/", port)}, 200, "docs/index.html", ""},
   };
@@ -399,6 +400,8 @@ TEST_F(ServerTest, RefusedRequestsGetAStatusLineAndAJsonBody) {
       {"negative length", "POST /overlays HTTP/1.1\r\n" + h + "Content-Length: -1\r\n\r\n", 400,
        R"({"error":"bad-request","ok":false})"},
       {"request line of one token", "GET\r\n" + h + "\r\n", 400, R"({"error":"bad-request","ok":false})"},
+      {"chunked body", "POST /api/state HTTP/1.1\r\n" + h + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+       400, R"({"error":"bad-request","ok":false})"},
       {"declared body too large", "POST /overlays HTTP/1.1\r\n" + h + "Content-Length: 3000000\r\n\r\n", 413,
        R"({"error":"request-too-large","ok":false})"},
       {"body shorter than declared", "POST /overlays HTTP/1.1\r\n" + h + "Content-Length: 10\r\n\r\nabc", 408,

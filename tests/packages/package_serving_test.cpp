@@ -3,8 +3,11 @@
 // policy, the preview guard and the path checks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 
+#include "packages/package_paths.h"
 #include "packages/package_routes.h"
 #include "packages/package_shell_page.h"
 #include "packages/package_sync.h"
@@ -125,6 +128,102 @@ TEST_F(PackageServingTest, ExpiredTokensAreDroppedWhenANewOneIsMinted) {
   const std::string second = token_of(call("GET", "/overlay/package/neon"));
   EXPECT_FALSE(*kv_get(state->store, "overlay_package_tokens", first));
   EXPECT_TRUE(*kv_get(state->store, "overlay_package_tokens", second));
+}
+
+TEST_F(PackageServingTest, TokensAreBoundedAndSweptAtMostOnceAMinute) {
+  install({neon()});
+  const auto stored = [&](const std::string& token) { return kv_get(state->store, "overlay_package_tokens", token)->has_value(); };
+  const auto count = [&] { return kv_list_namespace(state->store, "overlay_package_tokens")->size(); };
+
+  const std::string a = token_of(call("GET", "/overlay/package/neon"));  // swept at T0
+  clock.advance(std::chrono::milliseconds(30'000));
+  const std::string b = token_of(call("GET", "/overlay/package/neon"));  // within the minute: no sweep
+  clock.set_wall_ms(kT0 + 600'000);
+  const std::string c = token_of(call("GET", "/overlay/package/neon"));  // a sweep: `a` ran out
+  EXPECT_FALSE(stored(a));
+  EXPECT_TRUE(stored(b));
+  clock.set_wall_ms(kT0 + 630'000);
+  const std::string d = token_of(call("GET", "/overlay/package/neon"));  // `b` ran out, but no sweep yet
+  EXPECT_TRUE(stored(b));
+  clock.set_wall_ms(kT0 + 660'000);
+  token_of(call("GET", "/overlay/package/neon"));
+  EXPECT_FALSE(stored(b));
+  EXPECT_TRUE(stored(c) && stored(d));
+
+  // Many showings within the lifetime keep only the newest tokens.
+  std::string first, last;
+  for (int i = 0; i < 300; ++i) {
+    last = token_of(call("GET", "/overlay/package/neon"));
+    if (i == 0) first = last;
+  }
+  EXPECT_EQ(count(), 256u);
+  EXPECT_FALSE(stored(first));
+  EXPECT_TRUE(stored(last));
+  EXPECT_EQ(call("GET", "/api/overlay-packages/session?token=" + last).status, 200);
+}
+
+TEST_F(PackageServingTest, CatalogRouteLeavesLocalPathsOut) {
+  install({neon()});
+  auto catalog = call("GET", "/api/overlay-packages/catalog");
+  ASSERT_EQ(catalog.status, 200);
+  const json packages = body_json(catalog)["packages"];
+  ASSERT_EQ(packages.size(), 1u);
+  EXPECT_EQ(packages[0]["packageId"], "neon");
+  EXPECT_FALSE(packages[0].contains("cachePath")) << packages.dump();
+  EXPECT_EQ(catalog.body.find(state->store.data_dir.string()), std::string::npos);
+}
+
+TEST_F(PackageServingTest, LinksAndFifosInThePackageFolderAreNotServed) {
+  install({neon()});
+  const auto folder = *safe_overlay_package_dir(state->store.data_dir, "neon", "1.0");
+  const auto outside = dir.path / "outside";
+  write_file(outside / "secret.html", "secret");
+  write_file(outside / "b.html", "outside b");
+  // A listed file replaced by a link, a listed folder replaced by a link, and a FIFO.
+  std::filesystem::remove(folder / "index.html");
+  std::filesystem::create_symlink(outside / "secret.html", folder / "index.html");
+  std::filesystem::remove_all(folder / "pages");
+  std::filesystem::create_symlink(outside, folder / "pages");
+  std::filesystem::remove(folder / "app.js");
+  ASSERT_EQ(::mkfifo((folder / "app.js").c_str(), 0600), 0);
+
+  const std::string base = "/api/overlay-packages/assets/neon/1.0/";
+  for (const char* path : {"index.html", "pages/b.html", "app.js"}) {
+    SCOPED_TRACE(path);
+    const auto started = std::chrono::steady_clock::now();
+    auto r = call("GET", base + path);
+    EXPECT_EQ(r.status, 404) << r.body;
+    EXPECT_EQ(r.body.find("secret"), std::string::npos);
+    EXPECT_EQ(r.body.find("outside"), std::string::npos);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  }
+}
+
+TEST_F(PackageServingTest, ASandboxedFrameReadsItsFilesAndTheJoinsOnly) {
+  install({neon()});
+  const std::string null_origin = "Origin: null\r\n";
+  for (const char* target : {"/api/overlay-packages/assets/neon/1.0/app.js", "/api/tiktok/joins?since=0"}) {
+    SCOPED_TRACE(target);
+    auto r = call("GET", target, {}, null_origin);
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.header("Access-Control-Allow-Origin"), "null");
+  }
+  struct Refused {
+    const char* method;
+    const char* target;
+  };
+  for (const auto& [method, target] : {Refused{"GET", "/api/state"}, Refused{"GET", "/api/tiktok/messages"},
+                                       Refused{"GET", "/api/overlay-packages/session?token=x"},
+                                       Refused{"GET", "/api/overlay-packages/catalog"}, Refused{"GET", "/overlay/chat"},
+                                       Refused{"POST", "/api/tiktok/test"}, Refused{"POST", "/api/tiktok/clear"},
+                                       Refused{"POST", "/api/tiktok/joins"},
+                                       Refused{"HEAD", "/api/overlay-packages/assets/neon/1.0/app.js"},
+                                       Refused{"PUT", "/api/overlay-packages/assets/neon/1.0/app.js"}}) {
+    SCOPED_TRACE(std::string(method) + " " + target);
+    auto r = call(method, target, {}, null_origin);
+    EXPECT_EQ(r.status, 403);
+    EXPECT_EQ(r.body, R"({"error":"forbidden-origin","ok":false})");
+  }
 }
 
 TEST_F(PackageServingTest, AnEntryNameCannotInjectMarkup) {
