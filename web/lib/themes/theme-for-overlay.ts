@@ -1,5 +1,6 @@
 // Picks the theme a chat overlay draws with and completes it with the time
 // slot and, for the featured chat, the event icon.
+import { sanitizeTemplateCss, sanitizeTemplateHtml } from "../template-sanitizer";
 import { builtInThemes, findBuiltInTheme, type ChatTheme } from "./chat-themes";
 
 export interface ChatOverlayThemeSettings {
@@ -22,12 +23,15 @@ const eventIconCss = `.chat-bubble { position: relative; overflow: visible; }
 
 function baseTheme(overlay: ChatOverlayThemeSettings): ChatTheme {
   if (overlay.useCustomTheme === true) {
+    // A custom template comes from a shared file and is drawn on a page that
+    // can call the local API: it is cleaned wherever it is drawn, also when
+    // it was stored before the import cleaned it.
     return {
       id: "custom",
       name: "Custom HTML",
       description: "Imported HTML/CSS template",
-      html: overlay.customHtml ?? "",
-      css: overlay.customCss ?? "",
+      html: sanitizeTemplateHtml(overlay.customHtml ?? ""),
+      css: sanitizeTemplateCss(overlay.customCss ?? ""),
     };
   }
   return findBuiltInTheme(overlay.themeId) ?? builtInThemes[0];

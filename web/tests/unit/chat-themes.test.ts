@@ -96,6 +96,31 @@ describe("getThemeForOverlay", () => {
     expect(custom).toMatchObject({ id: "custom", name: "Custom HTML", html: "<strong>{{username}}</strong>{{time}}" });
   });
 
+  it("cleans a custom template before it is drawn; built-in themes stay as they are", () => {
+    const custom = getThemeForOverlay({
+      useCustomTheme: true,
+      customHtml:
+        '<article class="card"><img src=x onerror="fetch(\'/api/tiktok/clear\',{method:\'POST\'})">' +
+        '<strong class="name">{{username}}</strong><a href="javascript:alert(1)">{{message}}</a>' +
+        '<iframe srcdoc="<script>parent.x()</script>"></iframe><script>fetch("/api/tiktok/clear")</script>' +
+        '<img class="avatar" src="{{avatar}}"><img src="data:image/png;base64,AA=="><img src="https://cdn.example/a.png"></article>',
+      customCss: ".card{background:url(javascript:alert(1))} .a{background:url(/b.png)}",
+      visibleFields: { time: false },
+    });
+    expect(custom.html).not.toMatch(/onerror|<script|<iframe|javascript:/i);
+    expect(custom.html).toContain('<article class="card">');
+    expect(custom.html).toContain('<strong class="name">{{username}}</strong>');
+    expect(custom.html).toContain('<img class="avatar" src="{{avatar}}">');
+    expect(custom.html).toContain('src="data:image/png;base64,AA=="');
+    expect(custom.html).toContain('src="https://cdn.example/a.png"');
+    expect(custom.css).toBe(".card{background:none} .a{background:url(/b.png)}");
+    for (const theme of builtInThemes) {
+      const drawn = getThemeForOverlay({ themeId: theme.id, visibleFields: { time: false } });
+      expect(drawn.html, theme.id).toBe(theme.html);
+      expect(drawn.css, theme.id).toBe(theme.css);
+    }
+  });
+
   it("adds the event icon only to the featured chat and only once", () => {
     const highlight = getThemeForOverlay({ id: "chat-highlight", themeId: "glass" });
     expect(highlight.html).toContain('<span class="event-icon">{{eventIcon}}</span></article>');
