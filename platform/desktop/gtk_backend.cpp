@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/bridge_protocol.h"
+#include "platform/page_navigation.h"
 
 namespace velmo::platform {
 
@@ -39,6 +40,12 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* messag
 
 // A page may open no window of its own and no other address in a new one.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* s = signal_data(data);
+  return s->backend->decide_policy(s->label, decision, static_cast<int>(type)) ? TRUE : FALSE;
+}
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   static_cast<GtkBackend*>(data)->serve_page(request);
@@ -105,6 +112,7 @@ void GtkBackend::create_window(const WindowSpec& spec, const std::string& addres
   g_object_unref(settings);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), signal);
   g_signal_connect(view, "create", G_CALLBACK(on_create), signal);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), signal);
 
   auto* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* w = GTK_WINDOW(win);
@@ -131,7 +139,7 @@ void GtkBackend::create_window(const WindowSpec& spec, const std::string& addres
   g_signal_connect(win, "delete-event", G_CALLBACK(on_delete_event), signal);
   gtk_widget_show(GTK_WIDGET(view));
 
-  windows_[spec.label] = {win, view, content};
+  windows_[spec.label] = {win, view, content, address};
   webkit_web_view_load_uri(view, address.c_str());
   if (spec.visible) show(spec.label);
 }
@@ -167,7 +175,38 @@ void GtkBackend::eval(const std::string& label, const std::string& script) {
 }
 
 void GtkBackend::navigate(const std::string& label, const std::string& address) {
-  if (auto* v = view(label)) webkit_web_view_load_uri(v, address.c_str());
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  it->second.home = address;  // the program chose it: the window's own page from now on
+  webkit_web_view_load_uri(it->second.view, address.c_str());
+}
+
+std::string GtkBackend::home(const std::string& label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? std::string() : it->second.home;
+}
+
+bool GtkBackend::decide_policy(const std::string& label, WebKitPolicyDecision* decision, int type_value) {
+  const auto type = static_cast<WebKitPolicyDecisionType>(type_value);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string target = uri ? uri : "";
+    const auto verdict = judge_navigation(target, webkit_navigation_action_is_user_gesture(action));
+    if (verdict == NavigationVerdict::Allow) return false;  // a new window is then refused by "create"
+    webkit_policy_decision_ignore(decision);
+    if (verdict == NavigationVerdict::OpenOutside) (void)app_.open_url(target);
+    return true;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
+  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+  const std::string target = uri ? uri : "";
+  const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response);
+  if (top ? top_frame_allowed(home(label), target) : child_frame_allowed(home(label), target)) return false;
+  std::cerr << "velmo: window \"" << label << "\" refused to show " << target << (top ? "" : " in a frame") << std::endl;
+  webkit_policy_decision_ignore(decision);
+  return true;
 }
 
 void GtkBackend::run() { gtk_main(); }
@@ -213,6 +252,8 @@ void GtkBackend::on_message(const std::string& label, WebKitJavascriptResult* me
 
   auto* v = view(label);
   const char* uri = v ? webkit_web_view_get_uri(v) : nullptr;
+  // Only the window's own pages reach the commands, whatever the access list grants.
+  if (!uri || !is_own_page(home(label), uri)) return;
   auto parsed = parse_bridge_message(message_text);
   if (!parsed) {
     std::cerr << "velmo: a page in window \"" << label << "\" sent a bad bridge message: " << parsed.error()

@@ -20,6 +20,7 @@ typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitJavascriptResult WebKitJavascriptResult;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _AppIndicator AppIndicator;
 // NOLINTEND(bugprone-reserved-identifier)
 
@@ -67,13 +68,19 @@ class GtkBackend final : public WindowBackend {
   void on_close_button(const std::string& label);
   void on_loaded(const std::string& label);
   void on_tray_item(const std::string& id);
+  // A navigation or an answer to show in one of the window's frames: true
+  // when it was decided here (refused, or opened in the system's browser).
+  // `type` is the toolkit's WebKitPolicyDecisionType.
+  bool decide_policy(const std::string& label, WebKitPolicyDecision* decision, int type);
 
  private:
   struct Window {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     WebKitUserContentManager* content = nullptr;
+    std::string home;  // the address the program gave the window
   };
+  std::string home(const std::string& label) const;
   WebKitWebView* view(const std::string& label) const;
   GtkWidget* window(const std::string& label) const;
 

@@ -234,5 +234,43 @@ TEST(DesktopWindowTest, DashboardRunsTheAutomationOnALiveCommentInTheMainWindow)
   expect_clean_end(run);
 }
 
+TEST(DesktopWindowTest, TheWindowKeepsToItsOwnPages) {
+  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
+  TempDir tmp;
+  ProbeRun run;
+  start_probe(run, VELMO_NAVIGATION_PROBE, tmp, {});
+  ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
+  auto& p = run.p;
+
+  // A page of the local server never replaces the program's page, which
+  // keeps the commands.
+  const auto local = finding(p, "after-local");
+  ASSERT_TRUE(local && local->is_object()) << p.out << p.err;
+  EXPECT_EQ((*local)["href"], "velmo://app/tiktok.html") << local->dump();
+  EXPECT_EQ((*local)["status"], "object") << local->dump();
+
+  const auto outside = finding(p, "after-outside");
+  ASSERT_TRUE(outside && outside->is_object()) << p.out << p.err;
+  EXPECT_EQ((*outside)["href"], "velmo://app/tiktok.html") << outside->dump();
+
+  // A page of the window's own origin is not shown in a frame.
+  const auto framed = finding(p, "after-frame");
+  ASSERT_TRUE(framed && framed->is_object()) << p.out << p.err;
+  EXPECT_NE((*framed)["frame"], "velmo://app/overlays.html") << framed->dump();
+  EXPECT_NE((*framed)["frameReachesBridge"], true) << framed->dump();
+
+  const auto loaded = finding(p, "loaded");
+  ASSERT_TRUE(loaded && loaded->is_array()) << p.out;
+  for (const auto& line : *loaded) {
+    const std::string text = line.get<std::string>();
+    if (text.starts_with("main ")) EXPECT_TRUE(text.starts_with("main velmo://app/")) << *loaded;
+  }
+  const auto opened = finding(p, "opened");
+  ASSERT_TRUE(opened && opened->is_array()) << p.out;
+  for (const auto& line : *opened) EXPECT_EQ(line, " https://velmo-probe.invalid/page") << *opened;
+  ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
+  expect_clean_end(run);
+}
+
 }  // namespace
 }  // namespace velmo::testing
