@@ -73,7 +73,7 @@ export async function migrateLocalStoragePreference<T = string>(
   // The program answers a preference never stored with `ok` false and a null
   // value; only that (or a failed read) lets the older value be copied.
   const answer = await readPreference(namespace, key);
-  if (answer?.ok !== false && answer !== undefined) return unwrap(answer.value) as T | null;
+  if (answer !== undefined && answer !== null && answer.ok !== false) return unwrap(answer.value) as T | null;
   let text: string | null;
   try {
     text = window.localStorage.getItem(storageKey);

@@ -6,28 +6,13 @@
 import { Bot, ExternalLink, Info, Layers, RefreshCw, X } from "lucide-react";
 import { usePathname } from "next/navigation";
 import Link from "next/link";
-import { useEffect, useState, type ReactNode } from "react";
-import { appInfoTexts, appVersion, languageFromEvent, navigationEntries, storedLanguage } from "@/lib/app-shell/app-shell-texts";
+import { useState, type ReactNode } from "react";
+import { appInfoTexts, appVersion, navigationEntries } from "@/lib/app-shell/app-shell-texts";
 import { useDashboardLiveness } from "@/lib/app-shell/use-dashboard-liveness";
 import { useReleaseCheck, type ReleaseRecord } from "@/lib/app-shell/use-release-check";
-import type { Language } from "@/lib/catalog/features";
 import { desktopApi } from "@/lib/desktop-api";
+import { useLanguagePreference } from "@/lib/language";
 import { cn } from "@/lib/utils";
-
-function useLanguage(): Language {
-  const [language, setLanguage] = useState<Language>("id");
-  useEffect(() => {
-    const storage = () => (typeof localStorage === "undefined" ? undefined : localStorage);
-    const initial = setTimeout(() => setLanguage(storedLanguage(storage())), 0);
-    const change = (event: Event) => setLanguage(languageFromEvent((event as CustomEvent).detail, storage()));
-    window.addEventListener("velmo-language-change", change);
-    return () => {
-      clearTimeout(initial);
-      window.removeEventListener("velmo-language-change", change);
-    };
-  }, []);
-  return language;
-}
 
 function openDownload(url: string) {
   if (desktopApi.isDesktop()) void desktopApi.openExternalUrl(url).catch(() => undefined);
@@ -42,7 +27,7 @@ function statusText(texts: Record<string, string>, loading: boolean, update: Rel
 
 export function AppShell({ children }: { children: ReactNode }) {
   useDashboardLiveness();
-  const language = useLanguage();
+  const [language] = useLanguagePreference();
   const texts = appInfoTexts[language];
   const pathname = usePathname() ?? "";
   const release = useReleaseCheck(language);

@@ -2,7 +2,6 @@
 import type { Language } from "../catalog/features";
 
 export const appVersion = "0.1.15";
-export const languageStorageKey = "velmo-dashboard-language";
 
 export const navigationEntries = [
   { label: { id: "Konektor", en: "Connector" }, icon: "robot", target: "/tiktok" },
@@ -39,21 +38,6 @@ export const appInfoTexts: Record<Language, Record<string, string>> = {
     noRelease: "No new update yet.",
   },
 };
-
-/** The stored language: "en" when the page's storage says so, else "id". */
-export function storedLanguage(storage: Pick<Storage, "getItem"> | undefined): Language {
-  try {
-    return storage?.getItem(languageStorageKey) === "en" ? "en" : "id";
-  } catch {
-    return "id";
-  }
-}
-
-/** The language a "velmo-language-change" event announces, else the stored one. */
-export function languageFromEvent(detail: unknown, storage: Pick<Storage, "getItem"> | undefined): Language {
-  const language = detail && typeof detail === "object" ? (detail as { language?: unknown }).language : undefined;
-  return language === "id" || language === "en" ? language : storedLanguage(storage);
-}
 
 /** True when the watchdog's last tick is more than 45 s old: the page's timers were stopped. */
 export function timersWereStopped(lastTick: number, now: number): boolean {

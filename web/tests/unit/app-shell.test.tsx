@@ -1,25 +1,21 @@
-import { act, render, screen } from "@testing-library/react";
+import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { AppShell } from "@/components/app-shell/app-shell";
-import { languageFromEvent, storedLanguage, timersWereStopped } from "@/lib/app-shell/app-shell-texts";
+import { timersWereStopped } from "@/lib/app-shell/app-shell-texts";
+import { resetLanguageForTests, useLanguagePreference } from "@/lib/language";
 import { installBridgeStandIn, removeBridgeStandIn } from "./support/bridge-stand-in";
 
 vi.mock("next/navigation", () => ({ usePathname: () => "/tiktok" }));
 
 afterEach(() => {
+  cleanup();
   removeBridgeStandIn();
+  resetLanguageForTests();
   vi.useRealTimers();
   localStorage.clear();
 });
 
 describe("application shell helpers", () => {
-  it("reads the language from storage and from the change event", () => {
-    expect(storedLanguage({ getItem: () => "en" })).toBe("en");
-    expect(storedLanguage({ getItem: () => "fr" })).toBe("id");
-    expect(languageFromEvent({ language: "en" }, { getItem: () => null })).toBe("en");
-    expect(languageFromEvent({ language: "de" }, { getItem: () => "en" })).toBe("en");
-  });
-
   it.each([
     [0, 45000, false],
     [0, 45001, true],
@@ -36,12 +32,13 @@ describe("AppShell", () => {
     );
     const { unmount } = render(<AppShell>page</AppShell>);
     await act(() => vi.advanceTimersByTimeAsync(25_000));
-    expect(calls.map((c) => c.cmd)).toEqual(["notify_dashboard_ready", "check_app_update", "notify_dashboard_heartbeat", "notify_dashboard_heartbeat"]);
-    expect(calls[1].args).toMatchObject({ currentVersion: "0.1.15" });
+    const shellCalls = calls.filter((c) => c.cmd !== "get_preference");
+    expect(shellCalls.map((c) => c.cmd)).toEqual(["notify_dashboard_ready", "check_app_update", "notify_dashboard_heartbeat", "notify_dashboard_heartbeat"]);
+    expect(shellCalls[1].args).toMatchObject({ currentVersion: "0.1.15" });
     expect(screen.getByTestId("app-info-status").textContent).toBe("Update tersedia");
     unmount();
     await act(() => vi.advanceTimersByTimeAsync(30_000));
-    expect(calls).toHaveLength(4);
+    expect(calls.filter((c) => c.cmd !== "get_preference")).toHaveLength(4);
   });
 
   it("sends nothing in a plain tab and keeps the card loading", async () => {
@@ -53,5 +50,38 @@ describe("AppShell", () => {
     expect(screen.getByText("Connector")).toBeTruthy();
     act(() => screen.getByTestId("app-info-card").click());
     expect(screen.getByTestId("app-info-notes").textContent).toContain("Cloud info is active in the desktop app.");
+  });
+
+  it("the side bar and the page show the stored language, read once, whatever browser storage holds", async () => {
+    localStorage.setItem("velmo-dashboard-language", "id");
+    const calls = installBridgeStandIn((cmd, args) =>
+      cmd === "get_preference" ? { ok: true, namespace: args.namespace, key: args.key, value: { value: "en", updatedAt: 1 } } : null,
+    );
+    function Page() {
+      const [language, choose] = useLanguagePreference();
+      return (
+        <button data-testid="page-language" onClick={() => choose("id")}>
+          {language}
+        </button>
+      );
+    }
+    render(
+      <AppShell>
+        <Page />
+      </AppShell>,
+    );
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    });
+    expect(screen.getByTestId("page-language").textContent).toBe("en");
+    expect(screen.getByText("Connector")).toBeTruthy();
+    expect(calls.filter((c) => c.cmd === "get_preference")).toHaveLength(1);
+    // Choosing on the page changes the side bar too and stores the choice.
+    act(() => screen.getByTestId("page-language").click());
+    expect(screen.getByText("Konektor")).toBeTruthy();
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    });
+    expect(calls).toContainEqual({ cmd: "set_preference", args: expect.objectContaining({ namespace: "ui", key: "language", value: "id" }) });
   });
 });
