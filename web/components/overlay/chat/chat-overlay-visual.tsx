@@ -3,7 +3,7 @@
 // Draws a chat overlay: the viewport, the list frame with its edge fade and
 // every entry through the overlay's theme. The studio's previews use it too,
 // so a preview looks exactly like the browser source.
-import type { CSSProperties, MutableRefObject, RefObject } from "react";
+import { useLayoutEffect, useRef, useState, type CSSProperties, type MutableRefObject, type RefObject } from "react";
 import { chatListFrameSize, chatListScale, getChatFlow, visibleChatCount } from "@/lib/chat/chat-flow";
 import type { ChatOverlaySettings } from "@/lib/state/document";
 import type { ChatTheme } from "@/lib/themes/chat-themes";
@@ -62,6 +62,32 @@ export function scopeCssToPreview(css: string): string {
   });
 }
 
+/**
+ * The stack's own (unscaled) size, followed as its cards change, or null
+ * where it is not measured (previews, the featured chat, no layout).
+ */
+function useStackSize(stackRef: RefObject<HTMLDivElement | null>, measured: boolean) {
+  const [size, setSize] = useState<{ width: number; height: number } | null>(null);
+  useLayoutEffect(() => {
+    const stack = stackRef.current;
+    if (!measured || !stack || typeof ResizeObserver === "undefined") {
+      setSize(null);
+      return;
+    }
+    const measure = () =>
+      setSize((last) =>
+        last && last.width === stack.offsetWidth && last.height === stack.offsetHeight
+          ? last
+          : { width: stack.offsetWidth, height: stack.offsetHeight },
+      );
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(stack);
+    return () => observer.disconnect();
+  }, [stackRef, measured]);
+  return size;
+}
+
 function stackOrigin(overlay: ChatOverlaySettings): string | undefined {
   if (overlay.id === "chat-highlight") return undefined;
   if (overlay.layout === "horizontal") return overlay.horizontalDirection === "right-to-left" ? "right bottom" : "left bottom";
@@ -87,6 +113,16 @@ export function ChatOverlayVisual({
   const visible = visibleChatCount(overlay);
   const scale = chatListScale(overlay, visible, previewMode);
   const direction = overlay.layout === "horizontal" ? `horizontal-${overlay.horizontalDirection}` : `vertical-${overlay.verticalDirection}`;
+  // On the stage the list frame is sized from the cards it shows (scaled as
+  // they are drawn), so the visible entries are whole in every flow; until
+  // they are measured it has the size the visible count suggests.
+  const stackRef = useRef<HTMLDivElement | null>(null);
+  const stackSize = useStackSize(stackRef, !previewMode && !featured);
+  const horizontal = overlay.layout === "horizontal";
+  const frameLength = stackSize
+    ? Math.ceil((horizontal ? stackSize.width : stackSize.height) * scale)
+    : chatListFrameSize(visible, scale);
+  const frameCross = stackSize ? Math.ceil((horizontal ? stackSize.height : stackSize.width) * scale) : undefined;
   const classes = [
     "velmo-runtime",
     `velmo-runtime-${overlay.id}`,
@@ -100,7 +136,8 @@ export function ChatOverlayVisual({
     "--velmo-enter-offset": flow.enterOffset,
     "--velmo-exit-offset": flow.exitOffset,
     "--velmo-edge-fade": overlay.edgeFade ? flow.fadeMask : "none",
-    "--velmo-list-frame-size": `${chatListFrameSize(visible, scale)}px`,
+    "--velmo-list-frame-size": `${frameLength}px`,
+    "--velmo-list-frame-cross": frameCross === undefined ? undefined : `${frameCross}px`,
     fontFamily: overlay.fontFamily,
     fontSize: `${overlay.fontSize}px`,
     fontWeight: overlay.fontWeight,
@@ -118,8 +155,9 @@ export function ChatOverlayVisual({
       {previewMode && previewFallback ? <div className="velmo-preview-fallback">{previewFallback}</div> : null}
       <div ref={viewportRef} className={`chat-viewport chat-viewport-${direction}`}>
         <div className="chat-content-wrap">
-          <div className="chat-list-mask-frame">
+          <div className={stackSize ? "chat-list-mask-frame chat-list-measured" : "chat-list-mask-frame"}>
             <div
+              ref={stackRef}
               className="chat-stack"
               style={{
                 flexDirection: featured ? "row" : flow.direction,
