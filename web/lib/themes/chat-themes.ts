@@ -194,6 +194,8 @@ const windowsPinky: ChatTheme = {
 .velmo-theme-windows-pinky .velmo-heart { position: absolute; right: -8px; bottom: -8px; color: #ec4899; }
 .velmo-theme-windows-pinky .velmo-event-text { margin: 0 0 4px; font-weight: 900; }
 .velmo-theme-windows-pinky .velmo-badge-pill { display: inline-block; margin-top: 4px; padding: 1px 10px; border-radius: 999px; background: #ec4899; color: #ffffff; font-size: 0.75em; font-weight: 800; }
+.velmo-theme-windows-pinky time { color: #9d174d; }
+.velmo-theme-windows-pinky:has(> .event-icon) .chat-bubble { padding-right: 44px; }
 ${hiddenCss}`,
 };
 
