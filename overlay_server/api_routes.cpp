@@ -3,7 +3,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <shared_mutex>
 #include <tuple>
 #include <vector>
@@ -21,11 +20,6 @@ struct LocalApiExtraRoutes {
   std::vector<std::tuple<std::string, std::string, LocalApiExtraHandler>> prefixes;
 };
 
-std::mutex& extra_registration_mutex() {
-  static std::mutex m;
-  return m;
-}
-
 bool is_routed_method(std::string_view m) {
   return m == "GET" || m == "PUT" || m == "POST" || m == "PATCH" || m == "DELETE" || m == "HEAD";
 }
@@ -42,13 +36,7 @@ std::optional<LocalHttpResponse> find_row(std::span<const LocalApiRow> rows, boo
 }
 
 std::shared_ptr<LocalApiExtraRoutes> extra_routes(platform::App& app) {
-  std::lock_guard lk(extra_registration_mutex());
-  auto extra = app.state<LocalApiExtraRoutes>();
-  if (!extra) {
-    extra = std::make_shared<LocalApiExtraRoutes>();
-    app.manage(extra);
-  }
-  return extra;
+  return app.state_or_default<LocalApiExtraRoutes>();
 }
 
 }  // namespace

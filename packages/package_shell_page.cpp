@@ -1,7 +1,5 @@
 #include "packages/package_shell_page.h"
 
-#include <mutex>
-
 #include <boost/url/encode.hpp>
 #include <boost/url/rfc/pchars.hpp>
 
@@ -54,17 +52,6 @@ std::string script_safe_json(const json& value) {
       out.push_back(c);
   }
   return out;
-}
-
-OverlayPackageTokenSweep& token_sweep(platform::App& app) {
-  static std::mutex made;
-  std::lock_guard lock(made);
-  auto sweep = app.state<OverlayPackageTokenSweep>();
-  if (!sweep) {
-    sweep = std::make_shared<OverlayPackageTokenSweep>();
-    app.manage(sweep);
-  }
-  return *sweep;
 }
 
 std::string frame_entry(const json& record) {
@@ -189,7 +176,7 @@ std::optional<LocalHttpResponse> local_overlay_package_shell_response(platform::
   if (auto r = kv_set(*store, kOverlayPackageTokensNamespace, *token, token_record); !r)
     return json_http_response(500, "Internal Server Error", json{{"ok", false}, {"error", r.error().display()}});
   // Tokens of earlier showings that ran out, or that are too many, go.
-  (void)bound_overlay_package_tokens(*store, token_sweep(app), created);
+  (void)bound_overlay_package_tokens(*store, *app.state_or_default<OverlayPackageTokenSweep>(), created);
 
   const std::string frame_src = "/api/overlay-packages/assets/" + encoded_path(id) + "/" + encoded_path(frame_version) +
                                 "/" + encoded_path(entry) + "?token=" + *token;

@@ -35,14 +35,7 @@ struct OverlayPackageSyncGate {
 };
 
 std::shared_ptr<OverlayPackageSyncGate> sync_gate(platform::App& app) {
-  static std::mutex registration;
-  std::lock_guard lk(registration);
-  auto gate = app.state<OverlayPackageSyncGate>();
-  if (!gate) {
-    gate = std::make_shared<OverlayPackageSyncGate>();
-    app.manage(gate);
-  }
-  return gate;
+  return app.state_or_default<OverlayPackageSyncGate>();
 }
 
 json array_member(const json& doc, const char* name) {

@@ -174,6 +174,15 @@ class App {
     auto it = states_.find(typeid(T));
     return it == states_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
   }
+  // The registered T; one made by its default constructor is registered
+  // first when there is none.
+  template <class T>
+  std::shared_ptr<T> state_or_default() {
+    std::lock_guard lk(state_m_);
+    auto& slot = states_[typeid(T)];
+    if (!slot) slot = std::make_shared<T>();
+    return std::static_pointer_cast<T>(slot);
+  }
 
   // ---- windows ----
   Result<void> create_window(const WindowSpec& spec);
