@@ -16,7 +16,8 @@ namespace {
 using nlohmann::json;
 
 DResult<void> confirm(SongRequestItem& item, const json& body) {
-  const std::string title = cut_chars(trim(json_text_member(body, "title").value_or(item.title)), kSongRequestTitleChars);
+  const std::string title =
+      cut_chars(trim(json_text_member(body, "title").value_or(item.title)), kSongRequestTitleChars);
   const std::string artist =
       cut_chars(trim(json_text_member(body, "artist").value_or(item.artist)), kSongRequestTitleChars);
   if (title.empty()) return fail("Judul lagu wajib diisi.");

@@ -28,9 +28,9 @@
 #include "packages/installed_catalog.h"
 #include "packages/package_routes.h"
 #include "packages/package_shell_page.h"
+#include "store/db.h"
 #include "store/kv_store.h"
 #include "store/sha256.h"
-#include "store/db.h"
 #include "store/store_state.h"
 
 namespace {
@@ -56,9 +56,8 @@ void install_package(velmo::StoreState& store, const std::filesystem::path& data
     listed.push_back({{"path", path}, {"sha256", velmo::sha256_hex(text)}});
   }
   const nlohmann::json payload{{"packageId", "neon"}, {"version", "1.0"}, {"entry", "index.html"}, {"files", listed}};
-  const nlohmann::json record{{"packageId", "neon"},       {"version", "1.0"},   {"entry", "index.html"},
-                              {"manifest", payload},       {"kind", "overlay-theme"},
-                              {"cachePath", folder.string()}};
+  const nlohmann::json record{{"packageId", "neon"}, {"version", "1.0"},        {"entry", "index.html"},
+                              {"manifest", payload}, {"kind", "overlay-theme"}, {"cachePath", folder.string()}};
   check(velmo::kv_set(store, velmo::kOverlayPackagesNamespace, velmo::kOverlayPackageCatalogKey,
                       nlohmann::json{{"catalogVersion", "c1"}, {"lastCheckedAt", 0}, {"packages", {record}}})
             .has_value());

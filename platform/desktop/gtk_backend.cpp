@@ -204,7 +204,8 @@ bool GtkBackend::decide_policy(const std::string& label, WebKitPolicyDecision* d
   const std::string target = uri ? uri : "";
   const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response);
   if (top ? top_frame_allowed(home(label), target) : child_frame_allowed(home(label), target)) return false;
-  std::cerr << "velmo: window \"" << label << "\" refused to show " << target << (top ? "" : " in a frame") << std::endl;
+  std::cerr << "velmo: window \"" << label << "\" refused to show " << target << (top ? "" : " in a frame")
+            << std::endl;
   webkit_policy_decision_ignore(decision);
   return true;
 }

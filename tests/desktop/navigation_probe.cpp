@@ -62,8 +62,7 @@ void probe(App& app) {
   app.set_url_opener([](const std::string&) -> velmo::platform::Result<void> { return {}; });
 
   // A top-level move to a page of the local server (an overlay page).
-  const std::string local =
-      "http://127.0.0.1:" + std::to_string(velmo::build_settings().local_port) + "/overlay/chat";
+  const std::string local = "http://127.0.0.1:" + std::to_string(velmo::build_settings().local_port) + "/overlay/chat";
   (void)app.eval("main", "location.href = " + Json(local).dump() + ";");
   std::this_thread::sleep_for(3s);
   report_where(app, "after-local");

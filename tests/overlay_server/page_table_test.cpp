@@ -111,14 +111,9 @@ TEST(PageServing, FallBackChainThenNotFound) {
     std::string target, file;
   };
   const Case cases[] = {
-      {"/", "index.html"},
-      {"/overlays", "overlays.html"},
-      {"/docs", "docs/index.html"},
-      {"/docs/", "docs/index.html"},
-      {"/overlay/chat", "overlay/chat.html"},
-      {"/overlay/chat.txt", "overlay/chat.txt"},
-      {"/app.js?v=3", "app.js"},
-      {"/overlays%3Fx", "overlays.html"},
+      {"/", "index.html"},           {"/overlays", "overlays.html"},         {"/docs", "docs/index.html"},
+      {"/docs/", "docs/index.html"}, {"/overlay/chat", "overlay/chat.html"}, {"/overlay/chat.txt", "overlay/chat.txt"},
+      {"/app.js?v=3", "app.js"},     {"/overlays%3Fx", "overlays.html"},
   };
   for (const auto& c : cases) {
     const auto r = page_reply(fixture_pages(), c.target);

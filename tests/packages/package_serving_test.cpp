@@ -132,7 +132,9 @@ TEST_F(PackageServingTest, ExpiredTokensAreDroppedWhenANewOneIsMinted) {
 
 TEST_F(PackageServingTest, TokensAreBoundedAndSweptAtMostOnceAMinute) {
   install({neon()});
-  const auto stored = [&](const std::string& token) { return kv_get(state->store, "overlay_package_tokens", token)->has_value(); };
+  const auto stored = [&](const std::string& token) {
+    return kv_get(state->store, "overlay_package_tokens", token)->has_value();
+  };
   const auto count = [&] { return kv_list_namespace(state->store, "overlay_package_tokens")->size(); };
 
   const std::string a = token_of(call("GET", "/overlay/package/neon"));  // swept at T0
@@ -212,13 +214,12 @@ TEST_F(PackageServingTest, ASandboxedFrameReadsItsFilesAndTheJoinsOnly) {
     const char* method;
     const char* target;
   };
-  for (const auto& [method, target] : {Refused{"GET", "/api/state"}, Refused{"GET", "/api/tiktok/messages"},
-                                       Refused{"GET", "/api/overlay-packages/session?token=x"},
-                                       Refused{"GET", "/api/overlay-packages/catalog"}, Refused{"GET", "/overlay/chat"},
-                                       Refused{"POST", "/api/tiktok/test"}, Refused{"POST", "/api/tiktok/clear"},
-                                       Refused{"POST", "/api/tiktok/joins"},
-                                       Refused{"HEAD", "/api/overlay-packages/assets/neon/1.0/app.js"},
-                                       Refused{"PUT", "/api/overlay-packages/assets/neon/1.0/app.js"}}) {
+  for (const auto& [method, target] :
+       {Refused{"GET", "/api/state"}, Refused{"GET", "/api/tiktok/messages"},
+        Refused{"GET", "/api/overlay-packages/session?token=x"}, Refused{"GET", "/api/overlay-packages/catalog"},
+        Refused{"GET", "/overlay/chat"}, Refused{"POST", "/api/tiktok/test"}, Refused{"POST", "/api/tiktok/clear"},
+        Refused{"POST", "/api/tiktok/joins"}, Refused{"HEAD", "/api/overlay-packages/assets/neon/1.0/app.js"},
+        Refused{"PUT", "/api/overlay-packages/assets/neon/1.0/app.js"}}) {
     SCOPED_TRACE(std::string(method) + " " + target);
     auto r = call(method, target, {}, null_origin);
     EXPECT_EQ(r.status, 403);

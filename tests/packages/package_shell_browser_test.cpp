@@ -1,6 +1,7 @@
 // The shell page in headless Chromium: a package whose script posts
 // "velmo:ready" receives "velmo:init" with its session payload once, and a
-// "velmo:ready" posted by any other window starts nothing.
+// "velmo:ready" posted by any other window starts nothing. From its sandboxed
+// frame a package reads its own files and the live joins, and nothing else.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +45,47 @@ parent.postMessage({ type: "velmo:ready" }, "*");
 </script></body></html>
 )HTML";
 
+// A package that reads a data file of its own, tries to read the state and
+// to clear the feed, and shows the live joins it polls.
+constexpr const char* kJoinsPage = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><style>
+html,body{margin:0;height:100%;background:transparent;color:#f8fafc;font:600 26px sans-serif}
+#card{margin:24px;padding:18px 28px;border-radius:16px;background:#334155;box-shadow:0 8px 24px rgba(0,0,0,.4)}
+li{list-style:none;margin-top:6px}
+</style></head><body><div id="card"><div id="title">waiting</div><ul id="joins"></ul></div><script>
+window.report = { data: null, state: null, write: null, joins: [] };
+const attempt = async (call) => { try { return (await call()).status; } catch (error) { return "blocked"; } };
+(async () => {
+  try {
+    const r = await fetch("data.json", { cache: "no-store" });
+    window.report.data = r.ok ? await r.json() : r.status;
+  } catch (error) {
+    window.report.data = "failed: " + error;
+  }
+  const data = window.report.data || {};
+  document.getElementById("card").style.background = data.colour || "#334155";
+  document.getElementById("title").textContent = data.title || "no data file";
+  window.report.state = await attempt(() => fetch("/api/state?sid=s1"));
+  window.report.write = await attempt(() => fetch("/api/tiktok/clear", { method: "POST" }));
+  let since = 0;
+  setInterval(async () => {
+    try {
+      const body = await (await fetch("/api/tiktok/joins?since=" + since, { cache: "no-store" })).json();
+      for (const join of body.joins) {
+        window.report.joins.push(join.displayName);
+        const li = document.createElement("li");
+        li.textContent = join.displayName + " joined (#" + join.seq + ")";
+        document.getElementById("joins").appendChild(li);
+      }
+      since = body.latestSeq;
+    } catch (error) {
+      window.report.joinsError = String(error);
+    }
+  }, 250);
+})();
+</script></body></html>
+)HTML";
+
 class PackageShellBrowserTest : public ApiHttpTest {
  protected:
   PackageShellBrowserTest() {
@@ -61,28 +103,40 @@ class PackageShellBrowserTest : public ApiHttpTest {
   }
   ~PackageShellBrowserTest() override { build_settings() = BuildSettings{}; }
 
+  // Installs the package through a forced sync of a catalog that lists it.
+  void install(const testing::TestPackage& p) {
+    const std::string url = p.entry["downloadUrl"];
+    cloud.set(url, CloudReply{200, "OK", {}, p.zip});
+    cloud.set("/api/overlay-packages/catalog",
+              CloudReply{200, "OK", {}, json{{"catalogVersion", "c1"}, {"packages", {p.entry}}}.dump()});
+    auto synced = run_overlay_package_sync(state->store, true, system_clock());
+    ASSERT_TRUE(synced && synced->installed_count == 1u);
+  }
+
+  // Runs a browser script of web/tests/browser/live on the package `id`; the
+  // JSON line it printed that begins with `head`, or null.
+  json run_browser(const std::string& script, const std::string& id, const std::string& shot, const std::string& head) {
+    const std::filesystem::path root = VELMO_SOURCE_DIR;
+    const std::string shots = std::string(VELMO_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(shots);
+    auto browser =
+        testing::start_process({"/bin/bash", (root / "tools/web_node.sh").string(), "tests/browser/live/" + script,
+                                "http://127.0.0.1:" + std::to_string(port), id, shots + "/" + shot},
+                               {{"HOME", dir.path.string()}});
+    EXPECT_EQ(testing::wait_process(browser, 120s), 0) << browser.out << browser.err;
+    const auto line = browser.out.substr(std::min(browser.out.size(), browser.out.find(head)));
+    const json seen = json::parse(line, nullptr, false);
+    EXPECT_TRUE(seen.is_object()) << browser.out << browser.err;
+    return seen.is_object() ? seen : json();
+  }
+
   testing::FakeCloud cloud;
 };
 
 TEST_F(PackageShellBrowserTest, ThePackageReceivesItsSessionOnceFromItsOwnReady) {
-  const auto p = testing::make_test_package("neon", "1.0", {{"index.html", kPackagePage}}, "/dl/neon.zip");
-  cloud.set("/dl/neon.zip", CloudReply{200, "OK", {}, p.zip});
-  cloud.set("/api/overlay-packages/catalog",
-            CloudReply{200, "OK", {}, json{{"catalogVersion", "c1"}, {"packages", {p.entry}}}.dump()});
-  auto synced = run_overlay_package_sync(state->store, true, system_clock());
-  ASSERT_TRUE(synced && synced->installed_count == 1u);
-
-  const std::filesystem::path root = VELMO_SOURCE_DIR;
-  const std::string shots = std::string(VELMO_BINARY_DIR) + "/screenshots";
-  std::filesystem::create_directories(shots);
-  auto browser = testing::start_process(
-      {"/bin/bash", (root / "tools/web_node.sh").string(), "tests/browser/live/package-shell.mjs",
-       "http://127.0.0.1:" + std::to_string(port), "neon", shots + "/package-shell.png"},
-      {{"HOME", dir.path.string()}});
-  ASSERT_EQ(testing::wait_process(browser, 120s), 0) << browser.out << browser.err;
-  const auto line = browser.out.substr(std::min(browser.out.size(), browser.out.find("{\"sessionRequestsWhileHeld\"")));
-  const json seen = json::parse(line, nullptr, false);
-  ASSERT_TRUE(seen.is_object()) << browser.out;
+  install(testing::make_test_package("neon", "1.0", {{"index.html", kPackagePage}}, "/dl/neon.zip"));
+  const json seen = run_browser("package-shell.mjs", "neon", "package-shell.png", "{\"sessionRequestsWhileHeld\"");
+  ASSERT_TRUE(seen.is_object());
   EXPECT_EQ(seen["sessionRequestsWhileHeld"], 0) << seen.dump();
   EXPECT_EQ(seen["sessionRequests"], 1) << seen.dump();
   EXPECT_EQ(
@@ -90,6 +144,25 @@ TEST_F(PackageShellBrowserTest, ThePackageReceivesItsSessionOnceFromItsOwnReady)
       (json::array({json{
           {"type", "velmo:init"}, {"ok", true}, {"packageId", "neon"}, {"sessionId", "s1"}, {"mode", "overlay"}}})))
       << seen.dump();
+}
+
+TEST_F(PackageShellBrowserTest, AFramedPackageReadsItsOwnFilesAndTheJoinsOnly) {
+  install(testing::make_test_package(
+      "glow", "2.0", {{"index.html", kJoinsPage}, {"data.json", R"({"colour":"#7c3aed","title":"Glow package data"})"}},
+      "/dl/glow.zip"));
+  const json seen = run_browser("package-joins.mjs", "glow", "package-joins.png", "{\"report\"");
+  ASSERT_TRUE(seen.is_object());
+  const json& report = seen["report"];
+  EXPECT_EQ(report["data"], (json{{"colour", "#7c3aed"}, {"title", "Glow package data"}})) << seen.dump();
+  EXPECT_EQ(report["joins"], (json::array({"VELMO Test", "VELMO Test"}))) << seen.dump();
+  // The frame cannot read the state or write: the server refuses both.
+  EXPECT_EQ(report["state"], "blocked") << seen.dump();
+  EXPECT_EQ(report["write"], "blocked") << seen.dump();
+  const json& statuses = seen["statuses"];
+  EXPECT_EQ(statuses["GET /api/overlay-packages/assets/glow/2.0/data.json"], 200) << seen.dump();
+  EXPECT_EQ(statuses["GET /api/tiktok/joins"], 200) << seen.dump();
+  EXPECT_EQ(statuses["GET /api/state"], 403) << seen.dump();
+  EXPECT_EQ(statuses["POST /api/tiktok/clear"], 403) << seen.dump();
 }
 
 }  // namespace

@@ -43,18 +43,12 @@ TEST(PageNavigation, OutsideAddressesAreRefusedOrOpenedInTheBrowser) {
     const char* target;
     bool outside;
   } cases[] = {
-      {"https://example.com/a", true},
-      {"http://user@example.com:8080/", true},
-      {"https://10.0.0.1/", true},
-      {"http://127.0.0.1:18991/overlay/chat", false},
-      {"http://127.8.0.1/", false},
-      {"http://localhost./x", false},
-      {"http://[::1]:18991/", false},
-      {"http://velmo.localhost:18991/", false},
-      {"http://0.0.0.0:18991/", false},
-      {"velmo://app/tiktok.html", false},
-      {"about:blank", false},
-      {"mailto:a@example.com", false},
+      {"https://example.com/a", true},  {"http://user@example.com:8080/", true},
+      {"https://10.0.0.1/", true},      {"http://127.0.0.1:18991/overlay/chat", false},
+      {"http://127.8.0.1/", false},     {"http://localhost./x", false},
+      {"http://[::1]:18991/", false},   {"http://velmo.localhost:18991/", false},
+      {"http://0.0.0.0:18991/", false}, {"velmo://app/tiktok.html", false},
+      {"about:blank", false},           {"mailto:a@example.com", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
