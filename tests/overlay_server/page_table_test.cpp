@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "overlay_server/page_serving.h"
 #include "overlay_server/request_reader.h"
 #include "tools/embed_pages/embedded_pages.h"
