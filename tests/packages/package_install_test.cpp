@@ -90,14 +90,17 @@ TEST_F(PackageInstallTest, InstallsRecordsListsAndReusesAnIntactCopy) {
   EXPECT_EQ(**kv_get(state->store, "overlay_packages", "installed:neon:1.0.0"), *record);
   EXPECT_EQ(cloud.hits("/packages/neon-1.0.0.zip"), 1);
 
-  // Listed by the command's answer and by the route (keys sorted there).
+  // Listed by the command's answer and by the route (keys sorted there,
+  // without the local folder).
   list_in_catalog(*record);
   auto catalog = get_overlay_package_catalog(state->store);
   ASSERT_TRUE(catalog);
   EXPECT_EQ(catalog->packages, json::array({*record}));
   const auto reply = call("GET", "/api/overlay-packages/catalog");
   EXPECT_EQ(reply.status, 200);
-  EXPECT_EQ(reply.body, json(to_json(*catalog)).dump());
+  auto served = *catalog;
+  served.packages[0].erase("cachePath");
+  EXPECT_EQ(reply.body, json(to_json(served)).dump());
   EXPECT_TRUE(reply.body.starts_with(R"({"catalog_version":"c1","last_checked_at":5,"packages":[)")) << reply.body;
 
   // Installed and intact: nothing is downloaded, even with another address.
