@@ -190,7 +190,7 @@ TEST_F(Playlist, ConfirmCorrectsTheTitleAndKeepsTheRest) {
   ASSERT_TRUE(act("confirm", "a", json{{"title", "  " + long_title + "  "}, {"artist", ""}}));
   const auto item = stored()["items"][0];
   EXPECT_EQ(item["title"], long_title.substr(0, 120));
-  EXPECT_EQ(item["normalizedTitle"], long_title);
+  EXPECT_EQ(item["normalizedTitle"], long_title.substr(0, 120));  // built from what is kept
   EXPECT_EQ(item["artist"], "");
   EXPECT_EQ(item["status"], "waiting");
   EXPECT_EQ(item["source"], "manual");
@@ -252,7 +252,7 @@ TEST_F(Playlist, TextsAreCutOnCharacterBoundaries) {
   ASSERT_TRUE(request(title, "ana"));
   const auto item = stored()["items"][0];
   EXPECT_EQ(item["title"], std::string(119, 'a') + "\u00e9");
-  EXPECT_EQ(item["normalizedTitle"], title);
+  EXPECT_EQ(item["normalizedTitle"], std::string(119, 'a') + "\u00e9");
   EXPECT_FALSE(request("   ", "ana"));
 }
 

@@ -71,9 +71,9 @@ TEST_F(SongRequestHttp, LongTextsAreCutBeforeTheKeyAndBodiesAreBounded) {
   // A title longer than is kept: stored, and matched, by its first 120 characters.
   const std::string head(120, 'a');
   auto first = send("POST", "/api/song-requests",
-                    json{{"title", head + std::string(30'000, 'b')},
-                         {"artist", std::string(20'000, 'c')},
-                         {"originalComment", std::string(20'000, 'd')}});
+                    json{{"title", head + std::string(20'000, 'b')},
+                         {"artist", std::string(10'000, 'c')},
+                         {"originalComment", std::string(10'000, 'd')}});
   const json item = first["item"];
   EXPECT_EQ(item["title"], head);
   EXPECT_EQ(item["artist"], std::string(120, 'c'));

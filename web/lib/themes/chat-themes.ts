@@ -243,6 +243,8 @@ const momo: ChatTheme = {
 .velmo-theme-momo .velmo-size-medium { font-size: 0.92em; }
 .velmo-theme-momo .velmo-size-long { font-size: 0.82em; }
 .velmo-theme-momo .velmo-size-xlong { font-size: 0.72em; }
+.velmo-theme-momo time { color: #5b4a7a; }
+.velmo-theme-momo .chat-bubble { position: relative; z-index: 1; }
 .velmo-theme-momo .velmo-momo-mark { position: absolute; top: 4%; right: 4%; font-size: 30px; transform: rotate(8deg); }
 .velmo-theme-momo.velmo-kind-message .velmo-momo-mark::after { content: "💬"; }
 .velmo-theme-momo.velmo-kind-like .velmo-momo-mark::after { content: "❤"; }
