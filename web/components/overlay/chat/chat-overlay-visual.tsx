@@ -62,30 +62,59 @@ export function scopeCssToPreview(css: string): string {
   });
 }
 
+interface StackFit {
+  /** The stack's own (unscaled) size. */
+  width: number;
+  height: number;
+  /** The room for the list frame's content: the stage less the safe areas and the frame's shadow padding. */
+  roomWidth: number;
+  roomHeight: number;
+}
+
+function px(value: string): number {
+  return Number.parseFloat(value) || 0;
+}
+
 /**
- * The stack's own (unscaled) size, followed as its cards change, or null
- * where it is not measured (previews, the featured chat, no layout).
+ * The stack's size and the frame's room, followed as the cards change, or
+ * null where they are not measured (previews, the featured chat, no layout).
  */
-function useStackSize(stackRef: RefObject<HTMLDivElement | null>, measured: boolean) {
-  const [size, setSize] = useState<{ width: number; height: number } | null>(null);
+function useStackFit(stackRef: RefObject<HTMLDivElement | null>, frameRef: RefObject<HTMLDivElement | null>, measured: boolean) {
+  const [fit, setFit] = useState<StackFit | null>(null);
   useLayoutEffect(() => {
     const stack = stackRef.current;
-    if (!measured || !stack || typeof ResizeObserver === "undefined") {
-      setSize(null);
+    const frame = frameRef.current;
+    const viewport = frame?.closest(".chat-viewport");
+    if (!measured || !stack || !frame || !(viewport instanceof HTMLElement) || typeof ResizeObserver === "undefined") {
+      setFit(null);
       return;
     }
-    const measure = () =>
-      setSize((last) =>
-        last && last.width === stack.offsetWidth && last.height === stack.offsetHeight
+    const measure = () => {
+      const v = getComputedStyle(viewport);
+      const f = getComputedStyle(frame);
+      const next: StackFit = {
+        width: stack.offsetWidth,
+        height: stack.offsetHeight,
+        roomWidth: viewport.clientWidth - px(v.paddingLeft) - px(v.paddingRight) - px(f.paddingLeft) - px(f.paddingRight),
+        roomHeight: viewport.clientHeight - px(v.paddingTop) - px(v.paddingBottom) - px(f.paddingTop) - px(f.paddingBottom),
+      };
+      setFit((last) =>
+        last &&
+        last.width === next.width &&
+        last.height === next.height &&
+        last.roomWidth === next.roomWidth &&
+        last.roomHeight === next.roomHeight
           ? last
-          : { width: stack.offsetWidth, height: stack.offsetHeight },
+          : next,
       );
+    };
     measure();
     const observer = new ResizeObserver(measure);
     observer.observe(stack);
+    observer.observe(viewport);
     return () => observer.disconnect();
-  }, [stackRef, measured]);
-  return size;
+  }, [stackRef, frameRef, measured]);
+  return fit;
 }
 
 function stackOrigin(overlay: ChatOverlaySettings): string | undefined {
@@ -114,15 +143,21 @@ export function ChatOverlayVisual({
   const scale = chatListScale(overlay, visible, previewMode);
   const direction = overlay.layout === "horizontal" ? `horizontal-${overlay.horizontalDirection}` : `vertical-${overlay.verticalDirection}`;
   // On the stage the list frame is sized from the cards it shows (scaled as
-  // they are drawn), so the visible entries are whole in every flow; until
-  // they are measured it has the size the visible count suggests.
+  // they are drawn), so the visible entries are whole in every flow; where
+  // they would not fit the stage at the list scale, they are drawn smaller.
+  // Until they are measured the frame has the size the visible count suggests.
   const stackRef = useRef<HTMLDivElement | null>(null);
-  const stackSize = useStackSize(stackRef, !previewMode && !featured);
+  const frameRef = useRef<HTMLDivElement | null>(null);
+  const fit = useStackFit(stackRef, frameRef, !previewMode && !featured);
   const horizontal = overlay.layout === "horizontal";
-  const frameLength = stackSize
-    ? Math.ceil((horizontal ? stackSize.width : stackSize.height) * scale)
+  const drawnScale =
+    fit && fit.width > 0 && fit.height > 0
+      ? Math.min(scale, Math.max(0, fit.roomWidth) / fit.width, Math.max(0, fit.roomHeight) / fit.height)
+      : scale;
+  const frameLength = fit
+    ? Math.ceil((horizontal ? fit.width : fit.height) * drawnScale)
     : chatListFrameSize(visible, scale);
-  const frameCross = stackSize ? Math.ceil((horizontal ? stackSize.height : stackSize.width) * scale) : undefined;
+  const frameCross = fit ? Math.ceil((horizontal ? fit.height : fit.width) * drawnScale) : undefined;
   const classes = [
     "velmo-runtime",
     `velmo-runtime-${overlay.id}`,
@@ -155,13 +190,13 @@ export function ChatOverlayVisual({
       {previewMode && previewFallback ? <div className="velmo-preview-fallback">{previewFallback}</div> : null}
       <div ref={viewportRef} className={`chat-viewport chat-viewport-${direction}`}>
         <div className="chat-content-wrap">
-          <div className={stackSize ? "chat-list-mask-frame chat-list-measured" : "chat-list-mask-frame"}>
+          <div ref={frameRef} className={fit ? "chat-list-mask-frame chat-list-measured" : "chat-list-mask-frame"}>
             <div
               ref={stackRef}
               className="chat-stack"
               style={{
                 flexDirection: featured ? "row" : flow.direction,
-                transform: origin ? `scale(${scale})` : undefined,
+                transform: origin ? `scale(${drawnScale})` : undefined,
                 transformOrigin: origin ?? "center",
               }}
             >
