@@ -161,8 +161,10 @@ TEST_F(PackageShellBrowserTest, AFramedPackageReadsItsOwnFilesAndTheJoinsOnly) {
   const json& statuses = seen["statuses"];
   EXPECT_EQ(statuses["GET /api/overlay-packages/assets/glow/2.0/data.json"], 200) << seen.dump();
   EXPECT_EQ(statuses["GET /api/tiktok/joins"], 200) << seen.dump();
-  EXPECT_EQ(statuses["GET /api/state"], 403) << seen.dump();
-  EXPECT_EQ(statuses["POST /api/tiktok/clear"], 403) << seen.dump();
+  // Refused (403 without an allowed origin, see the serving test), so the
+  // page sees failed requests.
+  EXPECT_EQ(statuses["GET /api/state"], "net::ERR_FAILED") << seen.dump();
+  EXPECT_EQ(statuses["POST /api/tiktok/clear"], "net::ERR_FAILED") << seen.dump();
 }
 
 }  // namespace

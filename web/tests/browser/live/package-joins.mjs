@@ -20,6 +20,11 @@ try {
     const url = new URL(response.url());
     statuses[`${response.request().method()} ${url.pathname}`] = response.status();
   });
+  // A refused cross-origin answer reaches the page as a failed request.
+  page.on("requestfailed", (request) => {
+    const url = new URL(request.url());
+    statuses[`${request.method()} ${url.pathname}`] = request.failure()?.errorText ?? "failed";
+  });
   await page.goto(`${origin}/overlay/package/${packageId}?sid=s1`);
   const packageFrame = () => page.frames().find((f) => f.url().includes("/api/overlay-packages/assets/"));
   const deadline = Date.now() + 30_000;
