@@ -90,11 +90,5 @@ void probe(App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return velmo::run(argc, argv, [](App& app, std::shared_ptr<velmo::platform::WindowBackend> backend) {
-    if (!std::dynamic_pointer_cast<GtkBackend>(backend)) {
-      say("failed", "no desktop backend (no display?)");
-      return;
-    }
-    std::thread([&app] { probe(app); }).detach();
-  });
+  return run_probe(argc, argv, [](App& app, GtkBackend&) { probe(app); });
 }
