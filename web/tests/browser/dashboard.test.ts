@@ -11,29 +11,9 @@ import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startObsStandin, type ObsStandin } from "../fakes/obs-standin";
 import { screenshotPath } from "./support/browser";
+import { toneWav } from "./support/media-files";
 import { desktopPage, toProgram, type Call } from "./support/desktop-stand-in";
 import { startSessionPerFile } from "./support/session";
-
-/** A mono 8-bit PCM WAV of `seconds` of a soft 440 Hz tone. */
-function toneWav(seconds: number): Buffer {
-  const rate = 8000;
-  const samples = Math.round(rate * seconds);
-  const wav = Buffer.alloc(44 + samples);
-  wav.write("RIFF", 0);
-  wav.writeUInt32LE(36 + samples, 4);
-  wav.write("WAVEfmt ", 8);
-  wav.writeUInt32LE(16, 16);
-  wav.writeUInt16LE(1, 20);
-  wav.writeUInt16LE(1, 22);
-  wav.writeUInt32LE(rate, 24);
-  wav.writeUInt32LE(rate, 28);
-  wav.writeUInt16LE(1, 32);
-  wav.writeUInt16LE(8, 34);
-  wav.write("data", 36);
-  wav.writeUInt32LE(samples, 40);
-  for (let i = 0; i < samples; i += 1) wav[44 + i] = 128 + Math.round(40 * Math.sin((2 * Math.PI * 440 * i) / rate));
-  return wav;
-}
 
 // The yt-dlp stand-in answers every link with this video and a short tone.
 const fakes = mkdtempSync(join(tmpdir(), "velmo-dashboard-"));

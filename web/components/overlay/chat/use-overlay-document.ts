@@ -25,3 +25,9 @@ export function useOverlayDocument(): void {
     };
   }, []);
 }
+
+/** Marks the page as an overlay page while mounted; for renderers that also draw previews. */
+export function OverlayDocument(): null {
+  useOverlayDocument();
+  return null;
+}

@@ -14,7 +14,7 @@ import {
   type SongRequestOverlaySettings,
   type SongRequestStore,
 } from "@/lib/song-requests/song-list";
-import { useOverlayDocument } from "../chat/use-overlay-document";
+import { OverlayDocument } from "../chat/use-overlay-document";
 import { SongRequestVisual } from "./song-request-visual";
 
 const pollPeriodMs = 1000;
@@ -87,11 +87,6 @@ function useSongRequests(preview: boolean): { store: SongRequestStore; settings:
     };
   }, [preview]);
   return { store, settings };
-}
-
-function OverlayDocument() {
-  useOverlayDocument();
-  return null;
 }
 
 export function SongRequestRuntime({ preview = false, settings: given }: { preview?: boolean; settings?: Partial<SongRequestOverlaySettings> }) {

@@ -5,7 +5,7 @@
 // next good answer. The preview draws a growing live sample instead.
 import { useEffect, useState } from "react";
 import { offlineViewerValues, previewViewerValues, viewerValues, type ViewerValues } from "@/lib/viewer-status/viewer-values";
-import { useOverlayDocument } from "../chat/use-overlay-document";
+import { OverlayDocument } from "../chat/use-overlay-document";
 import { ViewerStatusVisual } from "./viewer-status-visual";
 
 const pollPeriodMs = 1500;
@@ -35,11 +35,6 @@ function useViewerValues(preview: boolean): ViewerValues {
     };
   }, [preview]);
   return values;
-}
-
-function OverlayDocument() {
-  useOverlayDocument();
-  return null;
 }
 
 export function ViewerStatusRuntime({ overlay, preview = false }: { overlay: { themeId: string }; preview?: boolean }) {

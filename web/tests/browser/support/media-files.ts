@@ -1,5 +1,6 @@
 // Small media files made by the tests: a one-colour GIF, a Lottie animation
-// of one rounded square, and the same animation packed as a ".lottie" archive.
+// of one rounded square, the same animation packed as a ".lottie" archive,
+// and a soft tone as a WAV file.
 import { strToU8, zipSync } from "fflate";
 
 /** A 1 x 1 GIF of one colour (scaled up by the page). */
@@ -65,4 +66,25 @@ export function dotLottie(animation: Record<string, unknown>): Buffer {
       "animations/square.json": strToU8(JSON.stringify(animation)),
     }),
   );
+}
+
+/** A mono 8-bit PCM WAV of `seconds` of a soft 440 Hz tone. */
+export function toneWav(seconds: number): Buffer {
+  const rate = 8000;
+  const samples = Math.round(rate * seconds);
+  const wav = Buffer.alloc(44 + samples);
+  wav.write("RIFF", 0);
+  wav.writeUInt32LE(36 + samples, 4);
+  wav.write("WAVEfmt ", 8);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);
+  wav.writeUInt16LE(1, 22);
+  wav.writeUInt32LE(rate, 24);
+  wav.writeUInt32LE(rate, 28);
+  wav.writeUInt16LE(1, 32);
+  wav.writeUInt16LE(8, 34);
+  wav.write("data", 36);
+  wav.writeUInt32LE(samples, 40);
+  for (let i = 0; i < samples; i += 1) wav[44 + i] = 128 + Math.round(40 * Math.sin((2 * Math.PI * 440 * i) / rate));
+  return wav;
 }
