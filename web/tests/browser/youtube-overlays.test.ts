@@ -14,8 +14,8 @@ import { countOpaquePixels } from "./support/pixels";
 import { startSessionPerFile } from "./support/session";
 
 const fakes = mkdtempSync(join(tmpdir(), "velmo-youtube-"));
-writeFileSync(join(fakes, "meta.json"), JSON.stringify({ id: "dQw4w9WgXcQ", title: "Lathi", uploader: "Weird Genius", duration: 40, thumbnail: "https://127.0.0.1:9/thumb.jpg" }));
-writeFileSync(join(fakes, "tone.wav"), toneWav(40));
+writeFileSync(join(fakes, "meta.json"), JSON.stringify({ id: "dQw4w9WgXcQ", title: "Lathi", uploader: "Weird Genius", duration: 90, thumbnail: "https://127.0.0.1:9/thumb.jpg" }));
+writeFileSync(join(fakes, "tone.wav"), toneWav(90));
 const ytdlp = resolve(process.cwd(), "../tests/fakes/ytdlp");
 chmodSync(join(ytdlp, "yt-dlp"), 0o755);
 
@@ -59,8 +59,8 @@ async function open(path: string, width = 540, height = 960): Promise<Page> {
 describe("YouTube playlist overlay", () => {
   it("shows its empty state, then a queued track of the stand-in", async () => {
     const page = await open("/overlay/youtube/playlist?theme=velmo-playlist");
-    await expect.poll(() => page.locator("[data-playlist-empty]").count(), { timeout: 10_000 }).toBe(1);
-    expect(await page.locator("[data-playlist-empty]").innerText()).toContain("Belum ada playlist");
+    // The stage shows once it has measured its size.
+    await expect.poll(() => page.locator("[data-playlist-empty]").innerText(), { timeout: 10_000 }).toContain("Belum ada playlist");
     expect(await page.locator("[data-playlist-empty]").innerText()).toContain("Request YouTube akan tampil di sini.");
     await page.screenshot({ path: screenshotPath("youtube-velmo-playlist-empty"), omitBackground: true });
 
@@ -103,7 +103,7 @@ describe("YouTube player overlay", () => {
         clientId: "main-youtube-player",
         playbackMode: "main-app-audio",
         currentTime,
-        duration: 40,
+        duration: 90,
         paused: false,
         isPlaying: true,
         audioLevel: 0.6,
@@ -119,7 +119,7 @@ describe("YouTube player overlay", () => {
     // The main window plays: the overlay has no audio element of its own.
     expect(await page.locator("audio").count()).toBe(0);
     const times = page.locator("[data-times]");
-    if ((await times.count()) > 0) expect(await times.first().innerText()).toMatch(/^0:1[5-7] \/ 0:40$/);
+    if ((await times.count()) > 0) expect(await times.first().innerText()).toMatch(/^0:1[5-7] \/ 1:30$/);
     const shot = await page.screenshot({ path: screenshotPath(`youtube-player-${template}`), omitBackground: true });
     // The orbit card has no card of its own: its visual and texts stand on the stage.
     expect(await countOpaquePixels(page, shot)).toBeGreaterThan(template === "audio-orbit" ? 2000 : 50_000);

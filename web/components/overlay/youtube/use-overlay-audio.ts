@@ -12,6 +12,9 @@ import { mustHoldBack, type PlayerActivity } from "@/lib/youtube/hold-back";
 import { playbackValues, sendPlayerReport, type PlayerReport, type PlayerReportAnswer } from "@/lib/youtube/player-reports";
 import { readYouTubeState, youtubeQueuePath, type YouTubeNativeState, type YouTubeTrack } from "@/lib/youtube/youtube-state";
 
+/** How long a claim waits for a claim of another page made at the same moment to show. */
+const claimSettleMs = 700;
+
 function newClientId(): string {
   if (typeof crypto !== "undefined" && typeof crypto.randomUUID === "function") return crypto.randomUUID();
   return `youtube-overlay-audio-${Date.now()}-${Math.random().toString(36).slice(2)}`;
@@ -113,7 +116,8 @@ export function useOverlayAudio(
           if (held() || disposed) return holdBack();
           await report("claim", { paused: true, isPlaying: false, currentTime: 0 });
           claimed = true;
-          await new Promise((resolve) => setTimeout(resolve, 150));
+          // A page busy loading can send its claim well after it looked.
+          await new Promise((resolve) => setTimeout(resolve, claimSettleMs));
           await freshState();
           if (stateRef.current?.activeClientId !== clientId) {
             claimed = false;
