@@ -1,8 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a
 # normal build and once under the address and undefined-behaviour sanitizers.
+# Prints at its end the wall time and the CPU time (user + system, its own and
+# that of every process it waited for) it took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+started=$(date +%s)
+
+report_time() {
+  local rc=$? wall
+  wall=$(($(date +%s) - started))
+  # The user and system time of this shell and of every process it waited for
+  # (fields 14 to 17 of its /proc stat line, in clock ticks).
+  awk -v wall="$wall" -v tick="$(getconf CLK_TCK)" '
+    { sub(/^.*\) /, ""); user = ($12 + $14) / tick; sys = ($13 + $15) / tick }
+    END { printf "tools/test.sh: wall %dm%02ds, CPU %.1f min (user %.1f + system %.1f)\n",
+                 wall / 60, wall % 60, (user + sys) / 60, user / 60, sys / 60 }' "/proc/$$/stat"
+  return $rc
+}
+trap report_time EXIT
+
 "$root/tools/setup.sh"
 jobs=$(nproc)
 
