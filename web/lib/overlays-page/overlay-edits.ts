@@ -14,10 +14,14 @@ import { sanitizeTemplateCss, sanitizeTemplateHtml } from "../template-sanitizer
 export type JoinOverlaySettings = AppStateDocument["joinOverlay"];
 export type JoinFieldKey = keyof JoinOverlaySettings["visibleFields"];
 
-/** The chat list overlay and welcome alert of a document, when it has both. */
-export function editedOverlaysOf(document: unknown): { chat: JsonObject; join: JsonObject } | undefined {
+/**
+ * The chat list overlay (the first of `overlays`, or the one with `chatId`
+ * when given and present) and the welcome alert of a document, when it has both.
+ */
+export function editedOverlaysOf(document: unknown, chatId?: unknown): { chat: JsonObject; join: JsonObject } | undefined {
   if (!isPlainObject(document)) return undefined;
-  const chat = Array.isArray(document.overlays) ? document.overlays[0] : undefined;
+  const overlays: unknown[] = Array.isArray(document.overlays) ? document.overlays : [];
+  const chat = overlays.find((o) => chatId !== undefined && isPlainObject(o) && o.id === chatId) ?? overlays[0];
   const join = document.joinOverlay;
   return isPlainObject(chat) && isPlainObject(join) ? { chat, join } : undefined;
 }

@@ -1,5 +1,5 @@
-import { PendingPage } from "@/components/routing/pending-page";
+import { DesktopOverlaysPage } from "@/components/overlays/desktop-overlays-page";
 
-export default function DesktopOverlaysPage() {
-  return <PendingPage title="Overlays" />;
+export default function OverlaysPage() {
+  return <DesktopOverlaysPage />;
 }
