@@ -186,7 +186,11 @@ describe("saving only what was edited", () => {
     const answer = await saveOverlayEdits("ses_1", loaded, { chat: { id: "chat-main", maxMessages: 8 }, join: loaded.join });
     expect(calls.map((c) => `${c.method} ${c.url}`)).toEqual(["GET /api/state?sid=ses_1", "PUT /api/state?sid=ses_1"]);
     expect(calls[1].type).toBe("application/json");
-    expect(answer).toEqual({ ...stored, overlays: [{ id: "chat-main", maxMessages: 8, studioOnly: "x" }] });
+    const sent = JSON.parse(calls[1].body ?? "{}");
+    expect(sent.unknownTop).toBe(7);
+    expect(sent.overlays[0]).toMatchObject({ id: "chat-main", maxMessages: 8, studioOnly: "x" });
+    expect(answer).toMatchObject({ unknownTop: 7 });
+    expect(answer.overlays[0]).toMatchObject({ id: "chat-main", maxMessages: 8, studioOnly: "x" });
   });
 
   it("sends nothing when the document cannot be read again", async () => {

@@ -38,16 +38,27 @@ function stateRoute(initial: unknown, options: { failPut?: boolean } = {}) {
 const settle = () => act(() => vi.advanceTimersByTimeAsync(50));
 
 describe("overlays page", () => {
-  it.each([
-    ["no chat list overlay", { ...defaultState, overlays: [] }],
-    ["no welcome alert", { ...defaultState, joinOverlay: undefined }],
-  ])("stays on loading with %s", async (_name, document) => {
+  it("stays on loading when the document cannot be read", async () => {
     vi.useFakeTimers();
-    stateRoute(document);
+    vi.stubGlobal("fetch", async () => new Response("nope", { status: 500 }));
     render(<DesktopOverlaysPage />);
     await settle();
     expect(screen.getByText("Loading overlay...")).toBeTruthy();
     expect(screen.queryByText("Save Overlay")).toBeNull();
+  });
+
+  it("edits a fresh session's document, which has no overlays yet, with the defaults", async () => {
+    vi.useFakeTimers();
+    const route = stateRoute({ overlays: [], tiktok: { username: "kept" } });
+    render(<DesktopOverlaysPage />);
+    await settle();
+    expect((screen.getByLabelText("Max Messages") as HTMLInputElement).value).toBe(String(defaultState.overlays[0].maxMessages));
+    fireEvent.click(screen.getByText("Save Overlay"));
+    await settle();
+    const put = route.calls.find((c) => c.method === "PUT") as Call & { body: typeof defaultState };
+    expect(put.body.tiktok.username).toBe("kept");
+    expect(put.body.overlays[0].id).toBe("chat-main");
+    expect(put.body.joinOverlay.id).toBe("join-main");
   });
 
   it("saves only the edits onto the stored document and shows Saved for 1800 ms", async () => {
