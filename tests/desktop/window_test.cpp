@@ -272,5 +272,65 @@ TEST(DesktopWindowTest, TheWindowKeepsToItsOwnPages) {
   expect_clean_end(run);
 }
 
+TEST(DesktopWindowTest, OverlaysPageEditsSavesPublishesAndRunsNoImportedScript) {
+  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
+  TempDir tmp;
+  const auto shots = screenshot_dir();
+  for (const char* name : {"desktop-overlays-chat.png", "desktop-overlays-imported.png", "desktop-overlays-join.png"})
+    fs::remove(shots / name);
+  const std::string port = std::to_string(loopback_port());
+  ProbeRun run;
+  start_probe(run, VELMO_OVERLAYS_PROBE, tmp, {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", port}});
+  ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
+  auto& p = run.p;
+  const std::string sid = "ses_7c3e91a04bd25f68e1a9";
+  // The origin is the one the program's local domain status gives.
+  const std::string origin = "http://velmo.localhost:" + port;
+
+  const auto ready = finding(p, "ready");
+  ASSERT_TRUE(ready && !ready->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*ready)["chatUrl"], origin + "/overlay/chat?overlayId=chat-main&sid=" + sid);
+  const auto copied = finding(p, "clipboard-chat");
+  ASSERT_TRUE(copied) << p.out;
+  EXPECT_EQ(*copied, (*ready)["chatUrl"]);
+
+  // The save keeps what another page stored meanwhile; "Saved" goes after 1800 ms.
+  const auto chat = finding(p, "chat-saved");
+  ASSERT_TRUE(chat && !chat->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*chat)["stored"], (Json{{"id", "chat-main"}, {"maxMessages", 4}, {"themeId", "momo"},
+                                      {"fontFamily", "Studio Font"}, {"studioMember", 5}}));
+  EXPECT_EQ((*chat)["subtitle"], "Momo");
+  EXPECT_GE((*chat)["savedFor"].get<int>(), 1600);
+  EXPECT_LE((*chat)["savedFor"].get<int>(), 4000);
+
+  // The imported template draws, its script and event attribute are gone and ran nothing.
+  const auto imported = finding(p, "imported");
+  ASSERT_TRUE(imported && !imported->contains("error")) << p.out << p.err;
+  const auto html = (*imported)["html"].get<std::string>();
+  EXPECT_NE(html.find("probe-bubble"), std::string::npos) << html;
+  EXPECT_EQ(html.find("script"), std::string::npos) << html;
+  EXPECT_EQ(html.find("onerror"), std::string::npos) << html;
+  EXPECT_TRUE((*imported)["pwned"].is_null()) << imported->dump();
+  EXPECT_EQ((*imported)["storedHtml"], html);
+  EXPECT_EQ((*imported)["useCustomTheme"], true);
+
+  const auto join = finding(p, "join-saved");
+  ASSERT_TRUE(join && !join->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*join)["joinUrl"], origin + "/overlay/join?overlayId=join-main&sid=" + sid);
+  EXPECT_EQ((*join)["stored"], (Json{{"statusText", " two words "}, {"canvasListWidth", 320}, {"showAvatar", false},
+                                      {"avatar", false}}));
+  const auto copied_join = finding(p, "clipboard-join");
+  ASSERT_TRUE(copied_join) << p.out;
+  EXPECT_EQ(*copied_join, (*join)["joinUrl"]);
+
+  for (const char* shot : {"shot-chat", "shot-imported", "shot-join"}) {
+    const auto written = finding(p, shot);
+    ASSERT_TRUE(written && written->is_string()) << shot << " " << p.out;
+    EXPECT_GT(fs::file_size(written->get<std::string>()), 10000u) << "an empty picture: " << *written;
+  }
+  ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
+  expect_clean_end(run);
+}
+
 }  // namespace
 }  // namespace velmo::testing
