@@ -30,10 +30,13 @@ export function useOverlaysEditor(sessionId: string): OverlaysEditor {
   const [saveError, setSaveError] = useState("");
   const alive = useRef(true);
   const savedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  // What is shown, kept where a save started in the same moment as an edit
+  // (a script's click) reads it too; every change goes through `commit`.
   const latest = useRef(held);
-  useEffect(() => {
-    latest.current = held;
-  });
+  const commit = useCallback((next: { loaded: Pair; edited: Pair }) => {
+    latest.current = next;
+    setHeld(next);
+  }, []);
 
   useEffect(() => {
     alive.current = true;
@@ -41,7 +44,7 @@ export function useOverlaysEditor(sessionId: string): OverlaysEditor {
     loadOverlaysDocument(sessionId).then(
       (document) => {
         const pair = editedOverlaysOf(document);
-        if (alive.current && pair) setHeld({ loaded: pair, edited: pair });
+        if (alive.current && pair) commit({ loaded: pair, edited: pair });
       },
       () => undefined,
     );
@@ -49,18 +52,17 @@ export function useOverlaysEditor(sessionId: string): OverlaysEditor {
       alive.current = false;
       clearTimeout(savedTimer.current);
     };
-  }, [sessionId]);
+  }, [sessionId, commit]);
 
-  const editChat = useCallback(
-    (change: (chat: JsonObject) => JsonObject) =>
-      setHeld((h) => (h ? { ...h, edited: { ...h.edited, chat: change(h.edited.chat) } } : h)),
-    [],
+  const edit = useCallback(
+    (which: keyof Pair, change: (overlay: JsonObject) => JsonObject) => {
+      const h = latest.current;
+      if (h) commit({ ...h, edited: { ...h.edited, [which]: change(h.edited[which]) } });
+    },
+    [commit],
   );
-  const editJoin = useCallback(
-    (change: (join: JsonObject) => JsonObject) =>
-      setHeld((h) => (h ? { ...h, edited: { ...h.edited, join: change(h.edited.join) } } : h)),
-    [],
-  );
+  const editChat = useCallback((change: (chat: JsonObject) => JsonObject) => edit("chat", change), [edit]);
+  const editJoin = useCallback((change: (join: JsonObject) => JsonObject) => edit("join", change), [edit]);
 
   const save = useCallback(async () => {
     const sent = latest.current;
@@ -73,13 +75,14 @@ export function useOverlaysEditor(sessionId: string): OverlaysEditor {
       if (!stored) throw new Error("The stored document has no chat list or welcome overlay.");
       if (!alive.current) return;
       // Edits made while the save was on its way stay on top of what was stored.
-      setHeld((h) => ({
+      const now = latest.current ?? sent;
+      commit({
         loaded: stored,
         edited: {
-          chat: applyEdits(stored.chat, sent.edited.chat, h?.edited.chat ?? sent.edited.chat) as JsonObject,
-          join: applyEdits(stored.join, sent.edited.join, h?.edited.join ?? sent.edited.join) as JsonObject,
+          chat: applyEdits(stored.chat, sent.edited.chat, now.edited.chat) as JsonObject,
+          join: applyEdits(stored.join, sent.edited.join, now.edited.join) as JsonObject,
         },
-      }));
+      });
       setSaved(true);
       clearTimeout(savedTimer.current);
       savedTimer.current = setTimeout(() => setSaved(false), savedNoteMs);
@@ -89,7 +92,7 @@ export function useOverlaysEditor(sessionId: string): OverlaysEditor {
     } finally {
       if (alive.current) setSaving(false);
     }
-  }, [sessionId]);
+  }, [sessionId, commit]);
 
   return { edited: held?.edited, editChat, editJoin, save, saving, saved, saveError };
 }

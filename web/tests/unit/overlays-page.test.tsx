@@ -85,6 +85,22 @@ describe("overlays page", () => {
     expect((screen.getByLabelText("Max Messages") as HTMLInputElement).value).toBe("8");
   });
 
+  it("saves an edit made in the same moment as the press of Save, with the avatar switch coupled", async () => {
+    vi.useFakeTimers();
+    const route = stateRoute(defaultState);
+    render(<DesktopOverlaysPage />);
+    await settle();
+    fireEvent.mouseDown(screen.getByRole("tab", { name: "Join Info" }), { button: 0 });
+    await settle();
+    act(() => {
+      screen.getByRole("switch", { name: "Avatar" }).click();
+      screen.getByText("Save Overlay").click();
+    });
+    await settle();
+    const put = route.calls.find((c) => c.method === "PUT") as Call & { body: typeof defaultState };
+    expect(put.body.joinOverlay).toMatchObject({ showAvatar: false, visibleFields: { avatar: false } });
+  });
+
   it("keeps the edits and says so when a save fails", async () => {
     vi.useFakeTimers();
     stateRoute(defaultState, { failPut: true });
