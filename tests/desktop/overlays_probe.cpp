@@ -54,6 +54,9 @@ constexpr const char* kHelpers = R"JS(window.__probe = {
     tab.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0 }));
     tab.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0 }));
   },
+  showPreview() {
+    document.querySelector('[data-testid="preview-subtitle"]').closest("section").scrollIntoView({ block: "start" });
+  },
   url() {
     return document.querySelector('[data-testid="published-url"]').textContent;
   },
@@ -108,6 +111,7 @@ constexpr const char* kChatEdits = R"JS(__probe.step("chat-saved", async () => {
     body: JSON.stringify(meanwhile),
   });
   const savedFor = await __probe.save();
+  __probe.showPreview();
   const doc = await __probe.stored();
   const chat = doc.overlays[0];
   return {
@@ -131,6 +135,7 @@ constexpr const char* kImport = R"JS(__probe.step("imported", async () => {
   await __probe.until(() => document.querySelectorAll(".probe-bubble").length > 1);
   const html = __probe.field("theme.html").value;
   await __probe.save();
+  __probe.showPreview();
   const chat = (await __probe.stored()).overlays[0];
   return { html, pwned: window.__pwned ?? null, storedHtml: chat.customHtml, useCustomTheme: chat.useCustomTheme };
 });)JS";
@@ -144,6 +149,7 @@ constexpr const char* kJoin = R"JS(__probe.step("join-saved", async () => {
   __probe.type("Canvas width", "100");
   document.querySelector('[role="switch"][aria-label="Avatar"]').click();
   await __probe.save();
+  __probe.showPreview();
   const join = (await __probe.stored()).joinOverlay;
   return {
     joinUrl,

@@ -297,8 +297,11 @@ TEST(DesktopWindowTest, OverlaysPageEditsSavesPublishesAndRunsNoImportedScript) 
   // The save keeps what another page stored meanwhile; "Saved" goes after 1800 ms.
   const auto chat = finding(p, "chat-saved");
   ASSERT_TRUE(chat && !chat->contains("error")) << p.out << p.err;
-  EXPECT_EQ((*chat)["stored"], (Json{{"id", "chat-main"}, {"maxMessages", 4}, {"themeId", "momo"},
-                                      {"fontFamily", "Studio Font"}, {"studioMember", 5}}));
+  EXPECT_EQ((*chat)["stored"], (Json{{"id", "chat-main"},
+                                     {"maxMessages", 4},
+                                     {"themeId", "momo"},
+                                     {"fontFamily", "Studio Font"},
+                                     {"studioMember", 5}}));
   EXPECT_EQ((*chat)["subtitle"], "Momo");
   EXPECT_GE((*chat)["savedFor"].get<int>(), 1600);
   EXPECT_LE((*chat)["savedFor"].get<int>(), 4000);
@@ -317,8 +320,8 @@ TEST(DesktopWindowTest, OverlaysPageEditsSavesPublishesAndRunsNoImportedScript) 
   const auto join = finding(p, "join-saved");
   ASSERT_TRUE(join && !join->contains("error")) << p.out << p.err;
   EXPECT_EQ((*join)["joinUrl"], origin + "/overlay/join?overlayId=join-main&sid=" + sid);
-  EXPECT_EQ((*join)["stored"], (Json{{"statusText", " two words "}, {"canvasListWidth", 320}, {"showAvatar", false},
-                                      {"avatar", false}}));
+  EXPECT_EQ((*join)["stored"],
+            (Json{{"statusText", " two words "}, {"canvasListWidth", 320}, {"showAvatar", false}, {"avatar", false}}));
   const auto copied_join = finding(p, "clipboard-join");
   ASSERT_TRUE(copied_join) << p.out;
   EXPECT_EQ(*copied_join, (*join)["joinUrl"]);
