@@ -33,6 +33,19 @@ export function ViewerStatusVisual({ themeId, live, activeViewers, totalViewers,
   const status = live ? "REC" : "OFF";
   const value = (n: number) => <RollingNumber value={n} className="velmo-vs-value" />;
   const statusValue = <span className="velmo-vs-value">{status}</span>;
+  // The viewer and total cells with small captions over the values.
+  const captionCells = (
+    <>
+      <div>
+        <span className="velmo-vs-caption">VIEWER</span>
+        {value(activeViewers)}
+      </div>
+      <div>
+        <span className="velmo-vs-caption">TOTAL</span>
+        {value(totalViewers)}
+      </div>
+    </>
+  );
 
   let body: ReactNode;
   switch (theme) {
@@ -45,14 +58,7 @@ export function ViewerStatusVisual({ themeId, live, activeViewers, totalViewers,
             </span>
             {statusValue}
           </div>
-          <div>
-            <span className="velmo-vs-caption">VIEWER</span>
-            {value(activeViewers)}
-          </div>
-          <div>
-            <span className="velmo-vs-caption">TOTAL</span>
-            {value(totalViewers)}
-          </div>
+          {captionCells}
         </>
       );
       break;
@@ -117,14 +123,7 @@ export function ViewerStatusVisual({ themeId, live, activeViewers, totalViewers,
               <Dot /> {statusValue}
             </span>
           </div>
-          <div>
-            <span className="velmo-vs-caption">VIEWER</span>
-            {value(activeViewers)}
-          </div>
-          <div>
-            <span className="velmo-vs-caption">TOTAL</span>
-            {value(totalViewers)}
-          </div>
+          {captionCells}
         </>
       );
       break;

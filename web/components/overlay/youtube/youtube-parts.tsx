@@ -7,6 +7,8 @@ import type { YouTubeTrack } from "@/lib/youtube/youtube-state";
 import { formatDuration, monotonicTime, progressOf } from "@/lib/youtube/templates";
 import { usePlayback } from "./youtube-contexts";
 
+export { ListIcon, NoteIcon as MusicIcon } from "../song-request/song-request-icons";
+
 export function Artwork({ track, className, style, fallback }: { track: YouTubeTrack | null; className?: string; style?: CSSProperties; fallback?: React.ReactNode }) {
   const [failed, setFailed] = useState<string | undefined>(undefined);
   const src = track?.thumbnail ?? "";
@@ -51,31 +53,10 @@ export function ProgressLine({ track, colour, height = 3, knob, trackColour = "r
   );
 }
 
-export function MusicIcon({ size = 48, colour = "currentColor" }: { size?: number; colour?: string }) {
-  return (
-    <svg width={size} height={size} viewBox="0 0 24 24" fill="none" stroke={colour} strokeWidth={2} strokeLinecap="round" strokeLinejoin="round">
-      <path d="M9 18V5l11-2v13" />
-      <circle cx="6.5" cy="18" r="2.5" fill={colour} />
-      <circle cx="17.5" cy="16" r="2.5" fill={colour} />
-    </svg>
-  );
-}
-
 export function HeartIcon({ size = 22, colour = "currentColor" }: { size?: number; colour?: string }) {
   return (
     <svg width={size} height={size} viewBox="0 0 24 24" fill={colour}>
       <path d="M12 21s-7.5-4.6-9.6-9.2C.9 8.4 3 4.5 6.8 4.5c2.2 0 3.6 1.2 5.2 3 1.6-1.8 3-3 5.2-3 3.8 0 5.9 3.9 4.4 7.3C19.5 16.4 12 21 12 21z" />
-    </svg>
-  );
-}
-
-export function ListIcon({ size = 22, colour = "currentColor" }: { size?: number; colour?: string }) {
-  return (
-    <svg width={size} height={size} viewBox="0 0 24 24" fill="none" stroke={colour} strokeWidth={2.4} strokeLinecap="round">
-      <path d="M9 6h11M9 12h11M9 18h11" />
-      <circle cx="4.5" cy="6" r="1.3" fill={colour} />
-      <circle cx="4.5" cy="12" r="1.3" fill={colour} />
-      <circle cx="4.5" cy="18" r="1.3" fill={colour} />
     </svg>
   );
 }
