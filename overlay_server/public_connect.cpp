@@ -23,6 +23,9 @@ void connect_directly(CURL* curl) { curl_easy_setopt(curl, CURLOPT_PROXY, ""); }
 
 void connect_only_to_public_addresses(CURL* curl, std::uint16_t test_port) {
   curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, open_public_socket);
+  // The port travels as curl's user pointer itself, so nothing has to outlive
+  // the transfer; the callback turns it back into the number.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, reinterpret_cast<void*>(static_cast<std::uintptr_t>(test_port)));
 }
 

@@ -19,7 +19,7 @@ using nlohmann::json;
 
 // The largest valid request of these routes (the settings with their prompt
 // and prefixes, or an entry with its texts) stays far below this.
-constexpr std::size_t kSongRequestBodyLimit = 64 * 1024;
+constexpr std::size_t kSongRequestBodyLimit = std::size_t{64} * 1024;
 
 // The route's handler, for a body within the limit.
 template <RouteReply (*handler)(platform::App&, const LocalHttpRequest&)>
