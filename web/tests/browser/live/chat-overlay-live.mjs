@@ -4,14 +4,10 @@
 // first answer, then the texts of the entries on screen as one JSON line
 // once `want` entries are shown (or after the time limit).
 // Usage: node chat-overlay-live.mjs ORIGIN WANT SCREENSHOT
-import { chromium } from "playwright-core";
+import { launchChromium } from "./launch.mjs";
 
 const [origin, want, screenshot] = process.argv.slice(2);
-const browser = await chromium.launch({
-  executablePath: process.env.VELMO_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium();
 try {
   const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
   const firstAnswer = page.waitForResponse((r) => r.url().includes("/api/tiktok/messages"), { timeout: 30_000 });

@@ -5,14 +5,10 @@
 // stand-ins. Prints one JSON line with what it saw; screenshots of the three
 // states go to SHOTS/connector-*.png.
 // Usage: node connector-live.mjs ORIGIN SHOTS
-import { chromium } from "playwright-core";
+import { launchChromium } from "./launch.mjs";
 
 const [origin, shots] = process.argv.slice(2);
-const browser = await chromium.launch({
-  executablePath: process.env.VELMO_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium();
 const report = { statusLines: [] };
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });

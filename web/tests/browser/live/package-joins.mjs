@@ -5,14 +5,10 @@
 // the statuses the server answered are printed as one JSON line.
 // Usage: node package-joins.mjs ORIGIN PACKAGE_ID SCREENSHOT
 /* global window, fetch -- the evaluated functions run in the page; fetch is Node's own */
-import { chromium } from "playwright-core";
+import { launchChromium } from "./launch.mjs";
 
 const [origin, packageId, screenshot] = process.argv.slice(2);
-const browser = await chromium.launch({
-  executablePath: process.env.VELMO_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium();
 try {
   const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
   const statuses = {};

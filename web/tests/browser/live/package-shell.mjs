@@ -5,14 +5,10 @@
 // the package received is printed as one JSON line.
 // Usage: node package-shell.mjs ORIGIN PACKAGE_ID SCREENSHOT
 /* global window, document -- the evaluated functions run in the page */
-import { chromium } from "playwright-core";
+import { launchChromium } from "./launch.mjs";
 
 const [origin, packageId, screenshot] = process.argv.slice(2);
-const browser = await chromium.launch({
-  executablePath: process.env.VELMO_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium();
 try {
   const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
   let sessionRequests = 0;
