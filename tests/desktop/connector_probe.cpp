@@ -83,19 +83,6 @@ constexpr const char* kStop = R"JS(__probe.step("disconnected", async () => {
   return { statusLine: __probe.statusLine(), status: await window.__velmo.invoke("get_tiktok_status") };
 });)JS";
 
-// Runs one step's script in the main window and reports its outcome; false
-// when the step failed.
-bool step(App& app, const std::string& name, const char* script) {
-  (void)app.eval("main", script);
-  const auto outcome = await_event(app, "probe:" + name);
-  if (!outcome) {
-    say("failed", "the page never finished " + name);
-    return false;
-  }
-  say(name, *outcome);
-  return !(outcome->is_object() && outcome->contains("error"));
-}
-
 void probe(App& app, GtkBackend& backend, const fk::FakeWebFront& web) {
   say("pid", static_cast<int>(::getpid()));
   if (!wait_for([&] { return loaded(app, "main", "velmo://app/tiktok.html"); }))

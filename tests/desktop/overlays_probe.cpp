@@ -157,19 +157,6 @@ constexpr const char* kJoin = R"JS(__probe.step("join-saved", async () => {
   };
 });)JS";
 
-// Runs one step's script in the main window and reports its outcome; false
-// when the step failed.
-bool step(App& app, const std::string& name, const char* script) {
-  (void)app.eval("main", script);
-  const auto outcome = await_event(app, "probe:" + name);
-  if (!outcome) {
-    say("failed", "the page never finished " + name);
-    return false;
-  }
-  say(name, *outcome);
-  return !(outcome->is_object() && outcome->contains("error"));
-}
-
 // The text on the desktop's clipboard, read on the main thread.
 void say_clipboard(App& app, const std::string& what) {
   std::this_thread::sleep_for(300ms);

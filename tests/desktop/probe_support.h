@@ -104,4 +104,17 @@ int run_probe(int argc, char** argv, F probe) {
   });
 }
 
+// Runs one step's script in the main window and reports its outcome; false
+// when the step failed.
+inline bool step(platform::App& app, const std::string& name, const char* script) {
+  (void)app.eval("main", script);
+  const auto outcome = await_event(app, "probe:" + name);
+  if (!outcome) {
+    say("failed", "the page never finished " + name);
+    return false;
+  }
+  say(name, *outcome);
+  return !(outcome->is_object() && outcome->contains("error"));
+}
+
 }  // namespace velmo::probe
