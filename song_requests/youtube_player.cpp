@@ -87,8 +87,16 @@ std::int64_t started_at(std::int64_t now, double seconds) {
   return saturating_add(now, -ms);
 }
 
+// Whether a report may set the record's mode. The requester picks the main
+// window's sound when it queues a track; an overlay page only ever plays in
+// its own mode, so a heartbeat it sent before it saw the change must not take
+// the sound back from the main window.
+bool may_set_mode(const YouTubeNativeState& s, const PlayerReport& r) {
+  return !(r.owner == "overlay" && s.playback_mode == kMainAppAudio);
+}
+
 void apply_status_report(YouTubeNativeState& s, const PlayerReport& r, std::int64_t now) {
-  s.playback_mode = r.mode;
+  if (may_set_mode(s, r)) s.playback_mode = r.mode;
   s.active_client_id = r.client_id;
   s.playback_owner = r.owner;
   const bool has_track = !s.current.is_null();
@@ -136,7 +144,7 @@ YouTubeResult<json> update_youtube_player_native(SongRequestsState& songs, Clock
   } else if (r.action == "error") {
     s.active_client_id = r.client_id;
     s.playback_owner = r.owner;
-    s.playback_mode = r.mode;
+    if (may_set_mode(s, r)) s.playback_mode = r.mode;
     s.is_playing = false;
     s.current_time = r.current_time;
     s.duration = r.duration;

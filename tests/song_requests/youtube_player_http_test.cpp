@@ -116,6 +116,25 @@ TEST_F(YouTubePlayerHttp, OverlaysHandOverByClaimNotByHeartbeat) {
   EXPECT_EQ(released["state"]["audioBands"], json::array());
 }
 
+TEST_F(YouTubePlayerHttp, AnOverlayReportNeverTakesTheSoundBackFromTheMainWindow) {
+  set_tracks("t1", {});
+  overlay("A", "claim", {{"playbackMode", "overlay-audio"}, {"isPlaying", true}});
+  // A track queued for the main window while the page still plays; the
+  // page's reports sent before it saw the change keep the requested mode.
+  {
+    auto lock = state->song_requests.youtube.lock_unless_broken();
+    (*lock)->playback_mode = "main-app-audio";
+  }
+  for (const char* action : {"heartbeat", "claim", "visuals", "error"}) {
+    overlay("A", action, {{"playbackMode", "overlay-audio"}});
+    EXPECT_EQ(state_now()["playbackMode"], "main-app-audio") << action;
+  }
+  // The main window may still hand the sound back to the overlays.
+  auto handed =
+      report(json{{"action", "heartbeat"}, {"clientId", "main-youtube-player"}, {"playbackMode", "overlay-audio"}});
+  EXPECT_EQ(handed["state"]["playbackMode"], "overlay-audio");
+}
+
 TEST_F(YouTubePlayerHttp, PlayingFlagPositionAndStart) {
   overlay("A", "claim", {{"currentTime", 3}});
   EXPECT_TRUE(state_now()["startedAt"].is_null());  // no current track
