@@ -22,8 +22,8 @@ export interface GameGiftRule {
   maxGainPercent: number;
 }
 
-/** Origin of the public flag-picture service the game overlay shows (a setting of the pages). */
-export const gameFlagHost = "https://flagcdn.com";
+/** Folder of the flag pictures carried with the pages (an open-licence set, its licence beside it). */
+export const gameFlagFolder = "/flags";
 
 /** Text of a value, trimmed, lower-cased, white-space runs as one blank. */
 export function normalizeGameGiftName(value: unknown): string {
@@ -35,13 +35,17 @@ export function sideLabel(side: unknown): "Left" | "Right" {
   return side === "left" ? "Left" : "Right";
 }
 
-/** Address of a country's flag picture; empty when the code names no flag. */
-export function getGameFlagUrl(code: unknown, width = 320): string {
+/**
+ * Address of a country's flag picture among the pictures the pages carry;
+ * empty when the code names no flag. The pictures are drawings that scale,
+ * so one file serves whatever width a caller draws (`_width`).
+ */
+export function getGameFlagUrl(code: unknown, _width?: number): string {
   const normalized = normalizeGameCountryCode(code);
   if (!normalized) return "";
-  if (normalized === "GB-ENG") return `${gameFlagHost}/w${width}/gb-eng.png`;
+  if (normalized === "GB-ENG") return `${gameFlagFolder}/gb-eng.svg`;
   const two = normalized.slice(0, 2).toLowerCase();
-  return /^[a-z]{2}$/.test(two) ? `${gameFlagHost}/w${width}/${two}.png` : "";
+  return /^[a-z]{2}$/.test(two) ? `${gameFlagFolder}/${two}.svg` : "";
 }
 
 /** Power in percent that one gift entry adds to its rule's side. */

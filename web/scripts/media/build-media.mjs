@@ -2,7 +2,7 @@
 // build: drawings are rasterised, the font is unpacked from its package, and
 // the fonts' licences are shipped beside them. Outputs are build products
 // (see web/.gitignore); the same inputs give the same bytes.
-import { copyFileSync, mkdirSync, readFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { decompress } from "wawoff2";
@@ -53,3 +53,12 @@ for (const [name, source] of Object.entries(licences)) copyFileSync(modules(sour
 mkdirSync(pub("lottie"), { recursive: true });
 copyFileSync(modules("@lottiefiles/dotlottie-web/dist/dotlottie-player.wasm"), pub("lottie/dotlottie-player.wasm"));
 copyFileSync(modules("@lottiefiles/dotlottie-web/LICENSE"), pub("lottie/dotlottie-web-LICENSE.txt"));
+
+// Country flags of the game's contestants, from an open-licence flag set,
+// with its licence: two-letter codes and England.
+const flagSource = modules("flag-icons/flags/4x3");
+mkdirSync(pub("flags"), { recursive: true });
+for (const name of readdirSync(flagSource)) {
+  if (/^([a-z]{2}|gb-eng)\.svg$/.test(name)) copyFileSync(join(flagSource, name), pub(`flags/${name}`));
+}
+copyFileSync(modules("flag-icons/LICENSE"), pub("flags/flag-icons-LICENSE.txt"));

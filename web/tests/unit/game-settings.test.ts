@@ -1,4 +1,6 @@
 import { describe, expect, it } from "vitest";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
 import { gameInteractiveCountries, getGameCountryPreset, normalizeGameCountryCode } from "@/lib/game/countries";
 import { calculateGameGiftGain, defaultGameInteractiveOverlay, getGameFlagUrl, normalizeGameGiftName, sideLabel } from "@/lib/game/game-settings";
 
@@ -41,14 +43,18 @@ describe("country presets", () => {
 
 describe("game helpers", () => {
   it.each([
-    [["ID"], "/w320/id.png"],
-    [["GB-ENG", 80], "/w80/gb-eng.png"],
-    [["1X"], ""],
-    [[""], ""],
-  ])("getGameFlagUrl(%j) ends with %j", (args, path) => {
-    const url = getGameFlagUrl(...(args as [string, number?]));
-    if (path) expect(new URL(url).pathname).toBe(path);
-    else expect(url).toBe("");
+    ["ID", "/flags/id.svg"],
+    [" gb-eng ", "/flags/gb-eng.svg"],
+    ["1X", ""],
+    ["", ""],
+  ])("getGameFlagUrl(%j) is %j", (code, path) => {
+    expect(getGameFlagUrl(code)).toBe(path);
+  });
+
+  it("has a carried flag picture for every country preset", () => {
+    const folder = join(process.cwd(), "node_modules/flag-icons/flags/4x3");
+    const missing = gameInteractiveCountries.filter((c) => !existsSync(join(folder, getGameFlagUrl(c.code).replace("/flags/", ""))));
+    expect(missing.map((c) => c.code)).toEqual([]);
   });
 
   it.each([
