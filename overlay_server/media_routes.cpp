@@ -23,6 +23,12 @@ std::string extension_of(std::string_view name) {
   return ascii_lower(name.substr(dot + 1));
 }
 
+// A plain file name as an upload stores it: no folder part, not "." or "..".
+bool is_upload_asset_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
 LocalHttpResponse failure(std::uint16_t status, const char* reason, const std::string& text) {
   return json_http_response(status, reason, nlohmann::json{{"error", text}, {"ok", false}});
 }
@@ -113,10 +119,16 @@ std::optional<LocalHttpResponse> local_static_overlay_asset(StoreState& store, c
   }
   if (!source) return std::nullopt;
 
+  // The media editor stores the name an upload gave back; the file lies in
+  // the session's folder of uploads. Older items hold the file's full path.
+  std::filesystem::path path = *source;
+  if (is_upload_asset_name(*source))
+    path = store.data_dir / "assets" / "static-overlays" / sanitize_segment(sid, "default") / *source;
+
   // Serve only media inside the data folder's "assets", judged by where the
   // path really leads once links are resolved.
   std::error_code ec;
-  const auto real = std::filesystem::canonical(*source, ec);
+  const auto real = std::filesystem::canonical(path, ec);
   if (ec) return std::nullopt;
   const auto root = std::filesystem::canonical(store.data_dir / "assets", ec);
   if (ec) return std::nullopt;

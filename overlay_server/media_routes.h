@@ -29,7 +29,9 @@ std::optional<LocalHttpResponse> youtube_audio_response(StoreState& store, const
 std::optional<LocalHttpResponse> youtube_thumbnail_response(StoreState& store, const LocalHttpRequest& request);
 
 // GET "/api/static-overlay/asset/<item id>?sid=": the first item of the
-// session's "staticOverlay.items" with that id and a text "sourcePath". Only
+// session's "staticOverlay.items" with that id and a text "sourcePath": a
+// plain file name is an upload's name in "assets/static-overlays/<session>",
+// anything else the file's path. Only
 // files whose real path lies under the data folder's "assets" and whose
 // extension is a media type are served; anything else is nothing (not found).
 // A failing app state read is an error text.

@@ -320,5 +320,28 @@ TEST_F(ApiHttpTest, UploadedAssetIsServedByItsSourcePath) {
   EXPECT_EQ(r.header("Content-Type"), "image/png");
 }
 
+TEST_F(ApiHttpTest, UploadedAssetIsServedByItsNameFromTheSessionsFolder) {
+  ManualClock clock;
+  auto up = upload_asset(state->store, {"s1", "logo", "static-overlay", "aGVsbG8=", "My Logo.PNG"}, clock);
+  ASSERT_TRUE(up) << up.error().display();
+  auto other = upload_asset(state->store, {"s2", "logo", "static-overlay", "b3RoZXI=", "other.png"}, clock);
+  ASSERT_TRUE(other) << other.error().display();
+  const auto items = json::array({
+      {{"id", "logo"}, {"sourcePath", up->file_name}},
+      {{"id", "theirs"}, {"sourcePath", other->file_name}},
+      {{"id", "dots"}, {"sourcePath", ".."}},
+  });
+  ASSERT_TRUE(save_app_state(state->store, "s1", {{"staticOverlay", {{"items", items}}}}));
+
+  auto r = call("GET", "/api/static-overlay/asset/logo?sid=s1");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "hello");
+  EXPECT_EQ(r.header("Content-Type"), "image/png");
+  // A name is looked up only in the asking session's folder.
+  for (const char* target : {"/api/static-overlay/asset/theirs?sid=s1", "/api/static-overlay/asset/dots?sid=s1"}) {
+    EXPECT_EQ(call("GET", target).status, 404) << target;
+  }
+}
+
 }  // namespace
 }  // namespace velmo
