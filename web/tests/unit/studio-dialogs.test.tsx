@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DockSettingsDialog } from "@/components/studio/dialogs/dock-settings-dialog";
 import { GiftStageDialog } from "@/components/studio/dialogs/gift-stage-dialog";
@@ -66,6 +67,25 @@ describe("media overlay dialog", () => {
     expect((server.document.staticOverlay as { items: unknown[] }).items).toEqual([]);
     expect(screen.getByText("Asset 4/5")).toBeTruthy();
     expect(screen.getByRole("button", { name: /Static Asset 1/, pressed: true })).toBeTruthy();
+  });
+
+  it("keeps edits not applied yet when the studio hands back the block it just stored", async () => {
+    const items = [
+      { id: "static-a-1", name: "A", sourceMode: "url", sourceUrl: "https://x.test/a.png" },
+      { id: "static-b-2", name: "B", sourceMode: "url", sourceUrl: "https://x.test/b.png" },
+    ];
+    localServer({ staticOverlay: { items } });
+    function Studio() {
+      const [block, setBlock] = useState<unknown>({ items });
+      return <MediaOverlayDialog {...base} block={block} onSaved={setBlock} />;
+    }
+    render(<Studio />);
+    fireEvent.click(screen.getByText("B"));
+    fireEvent.change(screen.getByLabelText("Nama"), { target: { value: "B edited" } });
+    fireEvent.click(screen.getByText("A"));
+    fireEvent.click(screen.getByRole("button", { name: "Apply Item" }));
+    await flush();
+    expect(screen.getByText("B edited")).toBeTruthy();
   });
 
   it("copies each item's own address", async () => {

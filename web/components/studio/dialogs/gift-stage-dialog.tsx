@@ -91,10 +91,10 @@ export function GiftStageDialog(props: GiftStageDialogProps) {
             </DialogSection>
             <div className="grid gap-2">
               <Button type="button" variant="outline" disabled={busy} onClick={() => void test("Join")}>
-                {busy ? "Menyimpan..." : "Test Join"}
+                Test Join
               </Button>
               <Button type="button" variant="outline" disabled={busy} onClick={() => void test("Gift")}>
-                {busy ? "Menyimpan..." : "Test Gift"}
+                Test Gift
               </Button>
               <Button type="button" disabled={busy} onClick={() => void applyAndCopy()}>
                 {busy ? "Menyimpan..." : "Apply & Copy URL"}

@@ -72,11 +72,14 @@ export function MediaOverlayDialog(props: MediaOverlayDialogProps) {
     setSelectedId((current) => selectedIdAfter(next, keep ?? current));
   }, []);
 
-  // A new block from the studio replaces the dialog's list (by identity).
+  // A new block from the studio replaces the dialog's list (by identity);
+  // the block the dialog itself just stored comes back that way and changes
+  // nothing, so edits not applied yet stay.
   const [seenBlock, setSeenBlock] = useState(block);
+  const [savedBlock, setSavedBlock] = useState<StaticOverlayBlock | undefined>(undefined);
   if (block !== seenBlock) {
     setSeenBlock(block);
-    if (block !== undefined) {
+    if (block !== undefined && block !== savedBlock) {
       const next = sanitizeStaticOverlay(block).items;
       setItems(next);
       setSelectedId((current) => selectedIdAfter(next, current));
@@ -111,6 +114,7 @@ export function MediaOverlayDialog(props: MediaOverlayDialogProps) {
     try {
       const saved = await storeStaticItems(sessionId, change);
       showItems(workingAfterStore(saved.items, itemsRef.current, settledId));
+      setSavedBlock(saved);
       onSaved?.(saved);
       onNotice?.("staticSaved");
     } catch {
