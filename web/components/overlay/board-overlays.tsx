@@ -7,7 +7,7 @@ import { chooseGiftBoard, chooseLikeBoard } from "@/lib/leaderboard/board-themes
 import { isLikeScatterThemeId } from "@/lib/like-scatter/heart-bursts";
 import type { AppStateDocument } from "@/lib/state/document";
 import { BoardSceneRuntime } from "./leaderboard/board-scene-runtime";
-import { LeaderboardRuntime } from "./leaderboard/leaderboard-runtime";
+import { ListBoardRuntime } from "./leaderboard/leaderboard-runtime";
 import { LikeScatterRuntime } from "./like-scatter/like-scatter-runtime";
 
 export type BoardOverlayKind = "gift-leaderboard" | "like-leaderboard" | "like-scatter";
@@ -33,6 +33,6 @@ export function BoardOverlay({ kind, doc, snapshot, theme }: Props) {
   const choose = board === "gift" ? chooseGiftBoard : chooseLikeBoard;
   const section = board === "gift" ? doc.giftLeaderboardOverlay : doc.likeLeaderboardOverlay;
   const choice = choose(theme, snapshot?.themeId, section.themeId);
-  if (choice.scene === "list") return <LeaderboardRuntime kind={board} themeId={choice.themeId} />;
+  if (choice.scene === "list") return <ListBoardRuntime kind={board} themeId={choice.themeId} />;
   return <BoardSceneRuntime kind={board} scene={choice.scene} />;
 }

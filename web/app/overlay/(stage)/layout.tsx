@@ -1,7 +1,5 @@
 import type { ReactNode } from "react";
 import "@/styles/overlay-fonts.css";
-import "@/styles/leaderboards.css";
-import "@/styles/like-scatter.css";
 
 // The overlay routes' own style sheet: the display font (the runtimes add theirs here).
 export default function OverlayStageLayout({ children }: Readonly<{ children: ReactNode }>) {

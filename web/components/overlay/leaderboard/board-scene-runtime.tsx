@@ -3,13 +3,16 @@
 // The scene boards of "/overlay/gift/leaderboard" and "/overlay/like/leaderboard":
 // gallery, orbit and royal stage. They follow the feed with the cursor rule,
 // sum everything received since the page opened (or the feed was cleared)
-// and hand the ranking to a WebGL scene loaded on demand.
+// and hand the ranking to a WebGL scene loaded on demand. In preview (the
+// studio) the same scenes replay sample gifts or likes instead of the feed.
+import "@/styles/leaderboards.css";
 import { useEffect, useRef } from "react";
-import { sceneBoardEvents, type BoardKind } from "@/lib/leaderboard/board-entries";
+import { sceneBoardEvents, type BoardEvent, type BoardKind } from "@/lib/leaderboard/board-entries";
+import { previewFeedPlans, startBoardPreviewFeed } from "@/lib/leaderboard/board-previews";
 import { SceneBatcher } from "@/lib/leaderboard/scene-batcher";
 import { mergeBoardBatch, rankStandings, type Standings } from "@/lib/leaderboard/standings";
 import { startFeedPoller } from "@/lib/feed/feed-poller";
-import { useOverlayDocument } from "../chat/use-overlay-document";
+import { OverlayDocument } from "../chat/use-overlay-document";
 import type { BoardScene, SceneLabels, SceneName } from "./scenes/scene-types";
 
 const pollPeriodMs = 700;
@@ -32,8 +35,35 @@ function sceneLabels(kind: BoardKind, scene: SceneName): SceneLabels {
     : { name: names.gift[scene], unit: " diamonds", header: "TOP GIFTER", scoreLabel: "TOTAL GIFT" };
 }
 
-export function BoardSceneRuntime({ kind, scene }: { kind: BoardKind; scene: SceneName }) {
-  useOverlayDocument();
+interface SceneIntake {
+  add(events: readonly BoardEvent[]): void;
+  /** A feed clear: the scene empties and counts from zero. */
+  clear(): void;
+}
+
+/** Feeds a scene from the session's feed; answers the function that stops it. */
+function startLiveFeed(kind: BoardKind, intakeTo: SceneIntake): () => void {
+  const poller = startFeedPoller<Record<string, unknown>>({
+    path: "/api/tiktok/messages",
+    // Gift entries are picked out by the page; likes by the server.
+    query: { events: kind === "like" ? "like" : undefined },
+    listKey: "messages",
+    periodMs: pollPeriodMs,
+    onStep: (step) => {
+      if (step.cleared) intakeTo.clear();
+      if (!step.firstAnswer) intakeTo.add(sceneBoardEvents(kind, step.entries));
+    },
+  });
+  return () => poller.stop();
+}
+
+interface Props {
+  kind: BoardKind;
+  scene: SceneName;
+  preview?: boolean;
+}
+
+export function BoardSceneRuntime({ kind, scene, preview = false }: Props) {
   const hostRef = useRef<HTMLDivElement | null>(null);
 
   useEffect(() => {
@@ -42,7 +72,8 @@ export function BoardSceneRuntime({ kind, scene }: { kind: BoardKind; scene: Sce
     let drawn: BoardScene | undefined;
     let gone = false;
     const standings: Standings = new Map();
-    const batcher = new SceneBatcher(intake[scene].keep, intake[scene].batchMs, (batch) => {
+    const keep = preview ? previewFeedPlans[scene].keep : intake[scene].keep;
+    const batcher = new SceneBatcher(keep, intake[scene].batchMs, (batch) => {
       const touched = mergeBoardBatch(standings, batch, Date.now());
       drawn?.update(rankStandings(standings), touched);
     });
@@ -59,29 +90,36 @@ export function BoardSceneRuntime({ kind, scene }: { kind: BoardKind; scene: Sce
         (error: unknown) => console.error("[overlay] the leaderboard scene could not start", error),
       );
 
-    const poller = startFeedPoller<Record<string, unknown>>({
-      path: "/api/tiktok/messages",
-      // Gift entries are picked out by the page; likes by the server.
-      query: { events: kind === "like" ? "like" : undefined },
-      listKey: "messages",
-      periodMs: pollPeriodMs,
-      onStep: (step) => {
-        if (step.cleared) {
-          batcher.clear();
-          standings.clear();
-          drawn?.reset();
-        }
-        if (!step.firstAnswer) batcher.add(sceneBoardEvents(kind, step.entries));
-      },
-    });
+    const stopFeed = preview
+      ? startBoardPreviewFeed(kind, previewFeedPlans[scene], (event) => batcher.add([event]))
+      : startLiveFeed(kind, {
+          add: (events) => batcher.add(events),
+          clear: () => {
+            batcher.clear();
+            standings.clear();
+            drawn?.reset();
+          },
+        });
 
     return () => {
       gone = true;
-      poller.stop();
+      stopFeed();
       batcher.dispose();
       drawn?.destroy();
     };
-  }, [kind, scene]);
+  }, [kind, scene, preview]);
 
-  return <div ref={hostRef} className="velmo-board-scene" data-board-scene={scene} />;
+  return (
+    <div ref={hostRef} className="velmo-board-scene" data-board-scene={scene} data-board-preview={preview ? "" : undefined}>
+      {!preview && <OverlayDocument />}
+    </div>
+  );
 }
+
+// The studio's previews of the six scene boards, fed with sample viewers.
+export const GifterGalleryPreview = () => <BoardSceneRuntime kind="gift" scene="gallery" preview />;
+export const GifterOrbitPreview = () => <BoardSceneRuntime kind="gift" scene="orbit" preview />;
+export const GiftRoyalStagePreview = () => <BoardSceneRuntime kind="gift" scene="royal-stage" preview />;
+export const LikerGalleryPreview = () => <BoardSceneRuntime kind="like" scene="gallery" preview />;
+export const LikerOrbitPreview = () => <BoardSceneRuntime kind="like" scene="orbit" preview />;
+export const LikeRoyalStagePreview = () => <BoardSceneRuntime kind="like" scene="royal-stage" preview />;

@@ -2,12 +2,17 @@
 
 // The list boards of the gift and like leaderboards: every 1.5 s the page
 // asks for the session's whole window of gift or like entries and ranks it
-// again. A failed poll empties the board until the next good answer.
-import { useEffect, useState, type SyntheticEvent } from "react";
+// again. A failed poll empties the board until the next good answer. In
+// preview (the studio) ten sample viewers stand in, their leaders turning.
+import "@/styles/overlay-fonts.css";
+import "@/styles/leaderboards.css";
+import { useEffect, useRef, useState, type SyntheticEvent } from "react";
 import { avatarPlaceholder, type BoardKind } from "@/lib/leaderboard/board-entries";
+import { listPreviewTurnMs, previewListRows } from "@/lib/leaderboard/board-previews";
 import { listBoardLook } from "@/lib/leaderboard/board-themes";
 import { formatListScore, rankListBoard, type ListBoardRow } from "@/lib/leaderboard/list-board";
-import { useOverlayDocument } from "../chat/use-overlay-document";
+import { sanitizeLeaderboardGifterThemeId, sanitizeLeaderboardLikeThemeId } from "@/lib/state/sanitize";
+import { OverlayDocument } from "../chat/use-overlay-document";
 
 const pollPeriodMs = 1500;
 
@@ -16,10 +21,11 @@ const words: Record<BoardKind, { title: string; score: string; unit: string }> =
   gift: { title: "LEADERBOARD GIFT", score: "GIFTS", unit: " gifts" },
 };
 
-/** The ranked rows of the latest answer, or none after a failed poll. */
-function useRankedWindow(kind: BoardKind): ListBoardRow[] {
+/** The ranked rows of the latest answer, or none after a failed poll; nothing is asked while `enabled` is false. */
+function useRankedWindow(kind: BoardKind, enabled: boolean): ListBoardRow[] {
   const [rows, setRows] = useState<ListBoardRow[]>([]);
   useEffect(() => {
+    if (!enabled) return;
     let stopped = false;
     const poll = async () => {
       let next: ListBoardRow[] = [];
@@ -38,8 +44,40 @@ function useRankedWindow(kind: BoardKind): ListBoardRow[] {
       stopped = true;
       clearInterval(timer);
     };
-  }, [kind]);
+  }, [kind, enabled]);
   return rows;
+}
+
+/** The preview's turn: the sample leaders move on every 2.2 s. */
+function usePreviewTurn(preview: boolean): number {
+  const [turn, setTurn] = useState(0);
+  useEffect(() => {
+    if (!preview) return;
+    const timer = setInterval(() => setTurn((n) => n + 1), listPreviewTurnMs);
+    return () => clearInterval(timer);
+  }, [preview]);
+  return turn;
+}
+
+/** In preview the whole board shows inside its stage: a board taller or wider than the stage is drawn smaller. */
+function useFitToStage(enabled: boolean) {
+  const stageRef = useRef<HTMLDivElement | null>(null);
+  const boardRef = useRef<HTMLElement | null>(null);
+  useEffect(() => {
+    const stage = stageRef.current;
+    const board = boardRef.current;
+    if (!enabled || !stage || !board) return;
+    const fit = () => {
+      const k = Math.min(1, stage.clientHeight / board.offsetHeight, stage.clientWidth / board.offsetWidth);
+      board.style.transform = k < 1 ? `scale(${k})` : "";
+    };
+    fit();
+    const observer = typeof ResizeObserver === "undefined" ? undefined : new ResizeObserver(fit);
+    observer?.observe(stage);
+    observer?.observe(board);
+    return () => observer?.disconnect();
+  }, [enabled]);
+  return { stageRef, boardRef };
 }
 
 function showPlaceholder(event: SyntheticEvent<HTMLImageElement>) {
@@ -84,16 +122,27 @@ function Row({ row, rank, kind, compact }: { row: ListBoardRow; rank: number; ki
   );
 }
 
-export function LeaderboardRuntime({ kind, themeId }: { kind: BoardKind; themeId: string }) {
-  useOverlayDocument();
-  const rows = useRankedWindow(kind);
+interface ListBoardProps {
+  kind: BoardKind;
+  themeId: string;
+  preview?: boolean;
+}
+
+export function ListBoardRuntime({ kind, themeId, preview = false }: ListBoardProps) {
+  const live = useRankedWindow(kind, !preview);
+  const turn = usePreviewTurn(preview);
+  const rows = preview ? previewListRows(kind, turn) : live;
+  const { stageRef, boardRef } = useFitToStage(preview);
   const look = listBoardLook(themeId);
-  if (rows.length === 0) return null;
+  const marker = preview ? null : <OverlayDocument />;
+  if (rows.length === 0) return marker;
   const champions = look.layout === "champion-stack" ? rows.slice(0, 3) : [];
   const listed = rows.slice(champions.length);
   return (
-    <div className="velmo-board-stage">
+    <div ref={stageRef} className="velmo-board-stage">
+      {marker}
       <section
+        ref={boardRef}
         className={`velmo-board velmo-board-palette-${look.palette} velmo-board-layout-${look.layout}`}
         data-board-theme={themeId}
       >
@@ -121,4 +170,14 @@ export function LeaderboardRuntime({ kind, themeId }: { kind: BoardKind; themeId
       </section>
     </div>
   );
+}
+
+/** The gift list boards as the studio mounts them: the board's gift theme, sanitised. */
+export function LeaderboardRuntime({ overlay, preview = false }: { overlay: { gifterThemeId?: unknown }; preview?: boolean }) {
+  return <ListBoardRuntime kind="gift" themeId={sanitizeLeaderboardGifterThemeId(overlay.gifterThemeId)} preview={preview} />;
+}
+
+/** The like list boards as the studio mounts them: the board's theme, older ids mapped. */
+export function LikeLeaderboardRuntime({ overlay, preview = false }: { overlay: { themeId?: unknown }; preview?: boolean }) {
+  return <ListBoardRuntime kind="like" themeId={sanitizeLeaderboardLikeThemeId(overlay.themeId)} preview={preview} />;
 }

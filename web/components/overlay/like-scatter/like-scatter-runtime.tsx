@@ -3,7 +3,9 @@
 // The heart effects of "/overlay/like/scatter": a burst of hearts for every
 // like the room sends, or on a fixed beat in auto mode. "love-float" draws
 // the hearts as page elements; the two other themes draw them with WebGL,
-// loaded on demand.
+// loaded on demand. In preview (the studio) one burst fires at once, and in
+// auto mode one every interval; bumping `previewSignal` fires it again.
+import "@/styles/like-scatter.css";
 import { useCallback, useEffect, useRef, useState, type CSSProperties } from "react";
 import { startFeedPoller } from "@/lib/feed/feed-poller";
 import {
@@ -16,16 +18,26 @@ import {
   type LikeScatterSettings,
   type PageHeart,
 } from "@/lib/like-scatter/heart-bursts";
-import { useOverlayDocument } from "../chat/use-overlay-document";
+import { defaultState } from "@/lib/state/document";
+import { OverlayDocument } from "../chat/use-overlay-document";
 import type { HeartSprites } from "./heart-sprites";
 
 const pollPeriodMs = 450;
-const bootstrapHearts = 8;
 
-/** Runs the effect's beat: the feed in event mode, a timer in auto mode. */
-function useBursts(settings: LikeScatterSettings, fire: (likes: number) => void, clear: () => void) {
+interface Mode {
+  settings: LikeScatterSettings;
+  preview: boolean;
+  previewSignal: unknown;
+}
+
+/** Runs the effect's beat: the feed in event mode, a timer in auto mode, one burst for a preview in event mode. */
+function useBursts({ settings, preview, previewSignal }: Mode, fire: (likes: number) => void, clear: () => void) {
   const { auto, intervalMs, autoLikeCount } = settings;
   useEffect(() => {
+    if (preview && !auto) {
+      fire(autoLikeCount);
+      return;
+    }
     if (auto) {
       fire(autoLikeCount);
       const timer = setInterval(() => fire(autoLikeCount), intervalMs);
@@ -45,12 +57,13 @@ function useBursts(settings: LikeScatterSettings, fire: (likes: number) => void,
       },
     });
     return () => poller.stop();
-  }, [auto, intervalMs, autoLikeCount, fire, clear]);
+  }, [auto, intervalMs, autoLikeCount, fire, clear, preview, previewSignal]);
 }
 
-function PageHeartView({ heart }: { heart: PageHeart }) {
+function PageHeartView({ heart, preview }: { heart: PageHeart; preview: boolean }) {
   const style = {
-    left: `${heart.x}%`,
+    // The preview box is small: its hearts start further left.
+    left: `${preview ? heart.x - 23 : heart.x}%`,
     width: `${heart.size}px`,
     height: `${heart.size}px`,
     "--velmo-heart-duration": `${heart.duration}ms`,
@@ -79,7 +92,8 @@ const heartPathData =
   "M50 90C20 68 3 48 3 29 3 14 14 4 28 4 38 4 46 10 50 19 54 10 62 4 72 4 86 4 97 14 97 29 97 48 80 68 50 90Z";
 
 /** Page-element hearts: each burst's hearts go 3.8 s after it, at most 80 at once. */
-function PageHearts({ settings }: { settings: LikeScatterSettings }) {
+function PageHearts(mode: Mode) {
+  const { settings } = mode;
   const [hearts, setHearts] = useState<PageHeart[]>([]);
   const ids = useRef(0);
   const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
@@ -105,18 +119,19 @@ function PageHearts({ settings }: { settings: LikeScatterSettings }) {
   );
 
   useEffect(() => clear, [clear]);
-  useBursts(settings, fire, clear);
+  useBursts(mode, fire, clear);
   return (
     <div className="velmo-like-scatter" data-like-theme="love-float">
       {hearts.map((heart) => (
-        <PageHeartView key={heart.id} heart={heart} />
+        <PageHeartView key={heart.id} heart={heart} preview={mode.preview} />
       ))}
     </div>
   );
 }
 
 /** WebGL hearts, with pulsing page hearts until the renderer has drawn its first frame. */
-function SpriteHearts({ settings }: { settings: LikeScatterSettings }) {
+function SpriteHearts(mode: Mode) {
+  const { settings, preview } = mode;
   const hostRef = useRef<HTMLDivElement | null>(null);
   const sprites = useRef<HeartSprites | undefined>(undefined);
   // Bursts that come before the renderer is ready wait for it.
@@ -160,7 +175,10 @@ function SpriteHearts({ settings }: { settings: LikeScatterSettings }) {
     waiting.current = [];
     sprites.current?.clear();
   }, []);
-  useBursts(settings, fire, clear);
+  useBursts(mode, fire, clear);
+  const bootstrap = preview
+    ? { hearts: 5, x: (i: number) => 40 + 5 * i, size: (i: number) => 18 + 2 * i }
+    : { hearts: 8, x: (i: number) => 74 + 2.4 * i, size: (i: number) => 24 + 3 * i };
 
   return (
     <div ref={hostRef} className={`velmo-like-scatter${ready ? " velmo-like-scatter-ready" : ""}`} data-like-theme={settings.themeId}>
@@ -172,12 +190,12 @@ function SpriteHearts({ settings }: { settings: LikeScatterSettings }) {
               <stop offset="1" stopColor="#ffd166" />
             </linearGradient>
           </svg>
-          {Array.from({ length: bootstrapHearts }, (_, i) => (
+          {Array.from({ length: bootstrap.hearts }, (_, i) => (
             <svg
               key={i}
               viewBox="0 0 100 100"
               aria-hidden="true"
-              style={{ left: `${74 + 2.4 * i}%`, width: 24 + 3 * i, height: 24 + 3 * i, animationDelay: `${120 * i}ms` }}
+              style={{ left: `${bootstrap.x(i)}%`, width: bootstrap.size(i), height: bootstrap.size(i), animationDelay: `${120 * i}ms` }}
             >
               <path d={heartPathData} />
             </svg>
@@ -188,13 +206,22 @@ function SpriteHearts({ settings }: { settings: LikeScatterSettings }) {
   );
 }
 
-export function LikeScatterRuntime({ config }: { config: Record<string, unknown> }) {
-  useOverlayDocument();
-  const settings = readLikeScatterSettings(config);
+interface LikeScatterRuntimeProps {
+  /** The heart effects section; its defaults when absent. */
+  config?: Record<string, unknown>;
+  preview?: boolean;
+  /** The studio bumps it to fire the preview again. */
+  previewSignal?: unknown;
+}
+
+export function LikeScatterRuntime({ config, preview = false, previewSignal }: LikeScatterRuntimeProps) {
+  const settings = readLikeScatterSettings(config ?? defaultState.likeOverlay);
+  const mode = { settings, preview, previewSignal };
   // A change of theme restarts the effect from scratch.
-  return settings.themeId === "love-float" ? (
-    <PageHearts key="page" settings={settings} />
-  ) : (
-    <SpriteHearts key={settings.themeId} settings={settings} />
+  return (
+    <>
+      {!preview && <OverlayDocument />}
+      {settings.themeId === "love-float" ? <PageHearts key="page" {...mode} /> : <SpriteHearts key={settings.themeId} {...mode} />}
+    </>
   );
 }

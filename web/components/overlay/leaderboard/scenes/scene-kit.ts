@@ -42,7 +42,7 @@ function loadAvatarTexture(url: string): Promise<Texture | undefined> {
     image.decoding = "async";
     image.onload = () => {
       try {
-        resolve(Texture.from(image));
+        resolve(Texture.from(rasterise(image)));
       } catch {
         resolve(undefined);
       }
@@ -50,6 +50,22 @@ function loadAvatarTexture(url: string): Promise<Texture | undefined> {
     image.onerror = () => resolve(undefined);
     image.src = url;
   });
+}
+
+/**
+ * Draws a loaded picture into a canvas 256 px on its long side. WebGL cannot
+ * take vector pictures without a size of their own (the generated sample
+ * avatars are such), and a canvas of a known size uploads every picture alike.
+ */
+function rasterise(image: HTMLImageElement): HTMLCanvasElement {
+  const width = image.naturalWidth || 256;
+  const height = image.naturalHeight || 256;
+  const k = 256 / Math.max(width, height);
+  const canvas = document.createElement("canvas");
+  canvas.width = Math.max(1, Math.round(width * k));
+  canvas.height = Math.max(1, Math.round(height * k));
+  canvas.getContext("2d")?.drawImage(image, 0, 0, canvas.width, canvas.height);
+  return canvas;
 }
 
 export type AvatarShape = { kind: "circle"; radius: number } | { kind: "rect"; width: number; height: number; corner: number };
