@@ -117,14 +117,31 @@ function singleCard(input: JoinPlacementInput): JoinPlacement {
   };
 }
 
+// Stream cards of one list start together, so each looks for a lane of its
+// own: the least crowded of a few draws within its range, measured against
+// the lanes of the cards still crossing (the horizontal stream's height, the
+// rising stream's column).
+const streamTries = 12;
+
 function streamHorizontal(input: JoinPlacementInput): JoinPlacement {
   const { random, width: W, height: H } = input;
+  const tx = W / joinCanvasListWidthDefault;
+  const ty = H / joinCanvasListHeightDefault;
   const k = rand(random, 0.9, 1.12);
   const m = widthCap(W, k, 64);
   const wi = Math.min(input.card.width, m);
-  const y0 = H * rand(random, 0.16, 0.78);
+  const lane = leastOverlap(
+    streamTries,
+    () => [540, joinCanvasListHeightDefault * rand(random, 0.16, 0.78)],
+    (wi * k) / tx,
+    (input.card.height * k) / ty,
+    input.occupied,
+    groupMargin,
+  )!;
+  const y0 = lane.cy * ty;
   const n = Math.max(96, wi * k * 0.65);
   return {
+    bounds: lane,
     startX: px(-n),
     startY: px(y0),
     anchorX: "-50%",
@@ -148,15 +165,25 @@ function streamHorizontal(input: JoinPlacementInput): JoinPlacement {
 function streamRising(input: JoinPlacementInput): JoinPlacement {
   const { random, width: W, height: H } = input;
   const tx = W / joinCanvasListWidthDefault;
+  const ty = H / joinCanvasListHeightDefault;
   const k = rand(random, 0.9, 1.12);
   const m = widthCap(W, k, 64);
   const wi = Math.min(input.card.width, m);
   const z = ((wi * k) / 2 + 40) / tx;
   const lo = Math.max(43.2, Math.min(z, 86.4));
   const hi = Math.min(1036.8, Math.max(1080 - z, 993.6));
-  const x = within(random, lo, hi, 540);
+  const lane = leastOverlap(
+    streamTries,
+    () => [within(random, lo, hi, 540), 0.92 * joinCanvasListHeightDefault],
+    (wi * k) / tx,
+    (input.card.height * k) / ty,
+    input.occupied,
+    groupMargin,
+  )!;
+  const x = lane.cx;
   const d = Math.max(0, Math.min(0.06 * W, inset(x, lo, hi) * tx));
   return {
+    bounds: lane,
     startX: px(x * tx),
     startY: px(H * rand(random, 0.88, 0.96)),
     anchorX: "-50%",

@@ -188,6 +188,30 @@ describe("join intake", () => {
     expect(cards().at(-1)?.username).toBe("viewer3");
   });
 
+  it.each([1, 2, 3, 4, 5, 6])("gives the stream cards of one list lanes of their own (seed %i)", (seed) => {
+    vi.useFakeTimers();
+    // [animation, lane, layer size, least distance between lanes]: the horizontal stream in the
+    // overlays page's 676 x 520 preview keeps a card's height (about 64 px) between lanes; the
+    // rising stream on a full stage keeps a drawn card's width (about 185 px) between columns.
+    for (const [animation, axis, width, height, clearance] of [
+      ["floating-animation-horizontal", "startY", 676, 520, 60],
+      ["floating-bubble-list", "startX", 1080, 1920, 190],
+    ] as const) {
+      let cards: JoinParticle[] = [];
+      const s = new JoinStage({
+        render: (next) => (cards = next),
+        settings: () => settings({ animation }),
+        measure: () => ({ width, height }),
+        random: seeded(seed),
+      });
+      s.intake([join(1), join(2), join(3)]);
+      const lanes = cards.map((c) => px(c[axis])).sort((a, b) => a - b);
+      expect(lanes[1] - lanes[0]).toBeGreaterThanOrEqual(clearance);
+      expect(lanes[2] - lanes[1]).toBeGreaterThanOrEqual(clearance);
+      s.dispose();
+    }
+  });
+
   it("keeps ordinary joins and the welcome alert's test joins only", () => {
     const { s, names } = stage("floating-bubble-list");
     s.intake([join(1, { testTarget: "viewer-counter" }), join(2, { testTarget: "join-info" }), join(3)]);
