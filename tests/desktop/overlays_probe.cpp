@@ -6,8 +6,6 @@
 // and saves the welcome alert, and pictures each state. Every finding is one
 // line "probe <what> <json>" on standard output; the window test reads them
 // and ends the program with SIGTERM.
-#include <gtk/gtk.h>
-
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -156,18 +154,6 @@ constexpr const char* kJoin = R"JS(__probe.step("join-saved", async () => {
     stored: { statusText: join.statusText, canvasListWidth: join.canvasListWidth, showAvatar: join.showAvatar, avatar: join.visibleFields.avatar },
   };
 });)JS";
-
-// The text on the desktop's clipboard, read on the main thread.
-void say_clipboard(App& app, const std::string& what) {
-  std::this_thread::sleep_for(300ms);
-  const std::string text = on_main(app, [] {
-    gchar* raw = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-    std::string copied = raw ? raw : "";
-    g_free(raw);
-    return copied;
-  });
-  say(what, text);
-}
 
 void probe(App& app, GtkBackend& backend) {
   say("pid", static_cast<int>(::getpid()));

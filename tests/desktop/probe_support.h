@@ -2,6 +2,8 @@
 // What the window probes share: findings printed as "probe <what> <json>"
 // lines for the window tests to read, waiting for a condition, the events the
 // pages emitted, running work on the main thread and pictures of a window.
+#include <gtk/gtk.h>
+
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -88,6 +90,18 @@ inline void picture(platform::App& app, platform::GtkBackend& backend, const std
   app.post_main([&] { backend.snapshot_png(label, path, [&](auto r) { shot.set_value(std::move(r)); }); });
   const auto r = outcome.get();
   say(what, r ? Json(path) : Json{{"error", r.error()}});
+}
+
+// Reports the text on the desktop's clipboard as the finding `what`, read on the main thread.
+inline void say_clipboard(platform::App& app, const std::string& what) {
+  std::this_thread::sleep_for(300ms);
+  const std::string text = on_main(app, [] {
+    gchar* raw = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    std::string copied = raw ? raw : "";
+    g_free(raw);
+    return copied;
+  });
+  say(what, text);
 }
 
 // Runs the program and, once its windows exist, `probe(app, backend)` on a

@@ -335,5 +335,65 @@ TEST(DesktopWindowTest, OverlaysPageEditsSavesPublishesAndRunsNoImportedScript) 
   expect_clean_end(run);
 }
 
+TEST(DesktopWindowTest, StudioAppliesCopiesTestsAndKeepsWhatOthersSavedInTheMainWindow) {
+  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
+  TempDir tmp;
+  const auto shots = screenshot_dir();
+  for (const char* name : {"desktop-studio-grid.png", "desktop-studio-chat.png", "desktop-studio-like-alert.png"})
+    fs::remove(shots / name);
+  // The studio reaches the local server's snapshots and tests at its fixed address.
+  constexpr std::uint16_t kFixedPort = 18991;
+  ASSERT_EQ(loopback_port(kFixedPort), kFixedPort) << "port 18991 is taken; this test needs it free";
+  ProbeRun run;
+  start_probe(run, VELMO_STUDIO_PROBE, tmp,
+              {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)}});
+  ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
+  auto& p = run.p;
+  const std::string sid = "ses_7c3e91a04bd25f68e1a9";
+
+  const auto ready = finding(p, "ready");
+  ASSERT_TRUE(ready && !ready->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*ready)["cards"], 22);
+
+  // Apply & Copy Link stores the snapshot and copies the link with the program's origin.
+  const auto chat = finding(p, "chat-applied");
+  ASSERT_TRUE(chat && !chat->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*chat, (Json{{"ok", true}, {"id", "chat-main"}}));
+  const auto copied = finding(p, "clipboard-chat");
+  ASSERT_TRUE(copied) << p.out;
+  EXPECT_EQ(*copied, "http://velmo.localhost:18991/overlay/chat?overlayId=chat-main&sid=" + sid + "&cfg=current");
+
+  const auto tested = finding(p, "tested");
+  ASSERT_TRUE(tested && !tested->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*tested)["testTarget"], true) << tested->dump();
+
+  // The welcome alert's save keeps what another page stored meanwhile.
+  const auto writers = finding(p, "two-writers");
+  ASSERT_TRUE(writers && !writers->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*writers,
+            (Json{{"statusText", "Halo semua"}, {"canvasListWidth", 720}, {"fontFamily", "Overlays Page Font"}}));
+
+  const auto rules = finding(p, "like-rules");
+  ASSERT_TRUE(rules && !rules->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*rules, (Json{{"addDisabled", true}, {"stored", 5}}));
+
+  const auto roles = finding(p, "roles-saved");
+  ASSERT_TRUE(roles && !roles->contains("error")) << p.out << p.err;
+  const auto reloaded = finding(p, "roles-reloaded");
+  ASSERT_TRUE(reloaded && !reloaded->contains("error")) << p.out << p.err;
+
+  const auto templated = finding(p, "template");
+  ASSERT_TRUE(templated && !templated->contains("error")) << p.out << p.err;
+  EXPECT_TRUE((*templated)["pwned"].is_null()) << templated->dump();
+
+  for (const char* shot : {"shot-grid", "shot-chat", "shot-like-alert"}) {
+    const auto written = finding(p, shot);
+    ASSERT_TRUE(written && written->is_string()) << shot << " " << p.out;
+    EXPECT_GT(fs::file_size(written->get<std::string>()), 10000u) << "an empty picture: " << *written;
+  }
+  ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
+  expect_clean_end(run);
+}
+
 }  // namespace
 }  // namespace velmo::testing

@@ -1,0 +1,53 @@
+"use client";
+
+// Which dialog a settings card opens. The dialogs of the media overlay, the
+// chat dock, the YouTube and song-request playlists, the game, the gift
+// stage, the automation and the sound alerts plug in here by kind; a kind
+// without a component yet opens the placeholder dialog.
+import type { ComponentType } from "react";
+import type { FeatureCard } from "@/lib/catalog/features";
+import type { Language } from "@/lib/language";
+import type { StudioCopies, TestOutcome } from "@/lib/studio/studio-flows";
+import type { DashboardTextKey } from "@/lib/studio/studio-texts";
+
+export type StudioDialogKind = "media" | "youtube" | "song-request" | "game" | "gift-stage" | "settings" | "automation" | "sound-alert";
+
+const kindBySlug: Record<string, StudioDialogKind> = {
+  "static-overlay": "media",
+  "youtube-playlist": "youtube",
+  "song-request-playlist": "song-request",
+  "game-interactive": "game",
+  "gift-stage-interactive": "gift-stage",
+  "obs-trigger": "automation",
+  "notif-sound-alert": "sound-alert",
+};
+
+/** The dialog of a settings card (the chat dock and any other: the settings dialog). */
+export function dialogKindOf(slug: string): StudioDialogKind {
+  return kindBySlug[slug] ?? "settings";
+}
+
+/** What the studio hands every settings dialog. */
+export interface StudioDialogProps {
+  feature: FeatureCard;
+  /** The card's title in the current language. */
+  title: string;
+  language: Language;
+  sessionId: string;
+  /** The origin to put in front of every copied overlay path. */
+  publicOrigin: string;
+  /** The studio's working copies of the document's blocks. */
+  copies: StudioCopies;
+  onClose: () => void;
+  /**
+   * Reports a save: the blocks given replace the studio's copies (the
+   * automation block also reaches the dashboard's runner) and the toast shows.
+   */
+  onSaved: (blocks: Partial<StudioCopies>, toast?: DashboardTextKey) => void;
+  /** Shows a toast of the studio. */
+  onToast: (text: string) => void;
+  /** Runs the studio's Test Trigger for this card (the YouTube playlist posts a sample to its queue). */
+  onTest: (values?: Record<string, unknown>) => Promise<TestOutcome>;
+}
+
+export const studioDialogs: Partial<Record<StudioDialogKind, ComponentType<StudioDialogProps>>> = {};

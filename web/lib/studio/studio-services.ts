@@ -1,0 +1,50 @@
+// Small services the studio and its dialogs share: the state route, the
+// clipboard, the chat list length, and working copies that follow their input.
+import { useState } from "react";
+import { stateRoutePath } from "../desktop-state/state-transport";
+
+export { dashboardApiPath } from "../origins";
+
+/** "/api/state?sid=" and the session id; relative, so a desktop window's fetch bridge answers it. */
+export const stateApiPath = stateRoutePath;
+
+/** Whole number 1 to 15; 15 for anything that is not a number. */
+export function clampLiveChatItemList(value: unknown): number {
+  const n = typeof value === "number" ? value : typeof value === "string" && value.trim() !== "" ? Number(value) : Number.NaN;
+  if (!Number.isFinite(n)) return 15;
+  return Math.min(15, Math.max(1, Math.round(n)));
+}
+
+/** Puts text on the clipboard; without the clipboard API through a hidden text area and the copy command. */
+export async function copyText(text: string): Promise<void> {
+  if (typeof navigator !== "undefined" && navigator.clipboard?.writeText) {
+    try {
+      await navigator.clipboard.writeText(text);
+      return;
+    } catch {
+      // Refused (no permission, no focus): the older way below may still work.
+    }
+  }
+  const area = document.createElement("textarea");
+  area.value = text;
+  area.setAttribute("readonly", "");
+  Object.assign(area.style, { position: "fixed", top: "0", left: "0", opacity: "0" });
+  document.body.appendChild(area);
+  area.select();
+  try {
+    document.execCommand("copy");
+  } finally {
+    area.remove();
+  }
+}
+
+/**
+ * A working copy of an input: replaced by the input whenever the input
+ * changes (by identity), and by the setter in between.
+ */
+export function useSyncedState<T>(input: T): [T, (next: T) => void] {
+  const [held, setHeld] = useState<{ from: T; value: T }>({ from: input, value: input });
+  const value = held.from === input ? held.value : input;
+  const set = (next: T) => setHeld({ from: input, value: next });
+  return [value, set];
+}
