@@ -112,7 +112,7 @@ export function StudioGrid({
                 </h2>
                 <p className="text-sm text-muted-foreground">{text.description[language]}</p>
               </div>
-              <div className={cn("grid gap-4", view === "grid" ? "grid-cols-1 md:grid-cols-2 xl:grid-cols-3" : "grid-cols-1")}>
+              <div className={cn("grid gap-4", view === "grid" ? "grid-cols-1 sm:grid-cols-2 lg:grid-cols-3" : "grid-cols-1")}>
                 {group.cards.map((card) => {
                   const local = localizeFeature(card, language);
                   return (

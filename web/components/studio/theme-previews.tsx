@@ -52,7 +52,7 @@ export function ThemePreview(input: PreviewInput) {
     case "chat":
       return input.chat ? (
         <div className="chat-preview-compact-frame overflow-hidden rounded-lg">
-          <ChatPreview key={JSON.stringify(input.chat)} overlay={input.chat} />
+          <ChatPreview overlay={input.chat} />
         </div>
       ) : null;
     case "join": {

@@ -56,7 +56,7 @@ describe("overlay studio in Chromium", () => {
     await page.getByRole("searchbox").fill("");
     await page.getByRole("button", { name: "Bahasa: EN" }).click();
     await page.getByRole("heading", { name: "Overlay Control Center" }).waitFor();
-    await page.getByRole("button", { name: "List" }).click();
+    await page.getByRole("button", { name: "List", exact: true }).click();
     await page.screenshot({ path: screenshotPath("studio-list-en"), fullPage: true });
     await page.getByRole("button", { name: "Language: ID" }).click();
     await page.getByRole("heading", { name: "Control Center Overlay" }).waitFor();
