@@ -93,7 +93,7 @@ describe("overlay studio in Chromium", () => {
     meanwhile.overlays[0].fontFamily = "Overlays Page Font";
     meanwhile.overlays[0].maxMessages = 7;
     await store(meanwhile);
-    await page.getByLabel("Message").fill("  Halo   semua ");
+    await page.getByRole("textbox", { name: "Message" }).fill("  Halo   semua ");
     await page.getByRole("button", { name: "Apply & Copy Link" }).click();
     await expect.poll(() => toast(page)).toBe("Tema disimpan, link overlay disalin");
     const after = await stored();
