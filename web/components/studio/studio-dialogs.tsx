@@ -5,6 +5,13 @@
 // stage, the automation and the sound alerts plug in here by kind; a kind
 // without a component yet opens the placeholder dialog.
 import type { ComponentType } from "react";
+import { DockSettingsDialog } from "./dialogs/dock-settings-dialog";
+import type { StudioDialogProps as DialogProps, StudioNotice } from "./dialogs/dialog-props";
+import { GameInteractiveDialog } from "./dialogs/game-interactive-dialog";
+import { GiftStageDialog } from "./dialogs/gift-stage-dialog";
+import { MediaOverlayDialog } from "./dialogs/media-overlay-dialog";
+import { SoundAlertDialog } from "./dialogs/sound-alert-dialog";
+import { dashboardText } from "@/lib/studio/studio-texts";
 import type { FeatureCard } from "@/lib/catalog/features";
 import type { Language } from "@/lib/language";
 import type { StudioCopies, TestOutcome } from "@/lib/studio/studio-flows";
@@ -28,7 +35,7 @@ export function dialogKindOf(slug: string): StudioDialogKind {
 }
 
 /** What the studio hands every settings dialog. */
-export interface StudioDialogProps {
+export interface SettingsDialogProps {
   feature: FeatureCard;
   /** The card's title in the current language. */
   title: string;
@@ -50,4 +57,18 @@ export interface StudioDialogProps {
   onTest: (values?: Record<string, unknown>) => Promise<TestOutcome>;
 }
 
-export const studioDialogs: Partial<Record<StudioDialogKind, ComponentType<StudioDialogProps>>> = {};
+/** The props every dialog of ./dialogs takes, from what the studio hands. */
+function dialogProps(p: SettingsDialogProps): DialogProps {
+  const onNotice = (notice: StudioNotice) => p.onToast(typeof notice === "string" ? dashboardText[p.language][notice] : notice.text);
+  return { open: true, onClose: p.onClose, overlayId: p.feature.slug, sessionId: p.sessionId, publicOrigin: p.publicOrigin, language: p.language, onNotice };
+}
+
+export const studioDialogs: Partial<Record<StudioDialogKind, ComponentType<SettingsDialogProps>>> = {
+  media: (p) => <MediaOverlayDialog {...dialogProps(p)} block={p.copies.staticOverlay} onSaved={(block) => p.onSaved({ staticOverlay: block as SettingsDialogProps["copies"]["staticOverlay"] })} />,
+  settings: (p) => (
+    <DockSettingsDialog {...dialogProps(p)} block={p.copies.dockChatOverlay} onSaved={(block) => p.onSaved({ dockChatOverlay: block })} onTest={() => void p.onTest()} />
+  ),
+  game: (p) => <GameInteractiveDialog {...dialogProps(p)} block={p.copies.gameInteractiveOverlay} onSaved={(block) => p.onSaved({ gameInteractiveOverlay: block })} />,
+  "gift-stage": (p) => <GiftStageDialog {...dialogProps(p)} block={p.copies.giftStageOverlay} onSaved={(block) => p.onSaved({ giftStageOverlay: block })} />,
+  "sound-alert": (p) => <SoundAlertDialog {...dialogProps(p)} />,
+};

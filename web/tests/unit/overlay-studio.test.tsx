@@ -69,7 +69,15 @@ describe("overlay studio", () => {
   it("opens the placeholder for a settings dialog that is not built yet", async () => {
     localServer();
     renderStudio();
-    fireEvent.click(screen.getByTestId("feature-card-dock-chat"));
+    fireEvent.click(screen.getByTestId("feature-card-youtube-playlist"));
     expect(await screen.findByTestId("pending-dialog")).toBeTruthy();
+  });
+
+  it("opens the settings dialogs that are built from their cards", async () => {
+    localServer();
+    renderStudio();
+    fireEvent.click(screen.getByTestId("feature-card-static-overlay"));
+    expect(await screen.findByRole("dialog")).toBeTruthy();
+    expect(screen.queryByTestId("pending-dialog")).toBeNull();
   });
 });
