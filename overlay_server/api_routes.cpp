@@ -84,10 +84,7 @@ std::optional<LocalHttpResponse> local_api_table_response(platform::App& app, co
   // Prefix routes (GET only); the remainder after the prefix may be empty.
   if (request.method != "GET") return std::nullopt;
   const auto& path = request.path;
-  if (path.starts_with(kYoutubeAudioPrefix) || path.starts_with(kYoutubeThumbPrefix) ||
-      path.starts_with(kStaticOverlayAssetPrefix)) {
-    return router_media_response(app, request);
-  }
+  if (path.starts_with(kStaticOverlayAssetPrefix)) return router_media_response(app, request);
   return std::nullopt;
 }
 

@@ -28,7 +28,7 @@ std::span<const LocalApiRow> live_api_rows();
 std::span<const LocalApiRow> overlay_api_rows();
 std::span<const LocalApiRow> game_dock_api_rows();
 std::span<const LocalApiRow> router_own_api_rows();
-// The GET prefix routes: YouTube audio and thumbnails, static overlay assets.
+// The GET prefix route of static overlay assets.
 std::optional<LocalHttpResponse> router_media_response(platform::App& app, const LocalHttpRequest& request);
 
 // The reply of the matching route, or nothing when no route matches or the

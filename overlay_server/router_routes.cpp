@@ -1,5 +1,5 @@
-// Routes the router answers itself: the automation answers and the media
-// file prefixes.
+// Routes the router answers itself: the automation answers and the static
+// overlay asset prefix.
 #include "overlay_server/api_route_support.h"
 #include "overlay_server/api_routes.h"
 #include "overlay_server/media_routes.h"
@@ -29,8 +29,6 @@ std::optional<LocalHttpResponse> router_media_response(platform::App& app, const
   auto* store = route_state<StoreState>(app);
   if (!store) return route_not_ready();
   const auto& path = request.path;
-  if (path.starts_with(kYoutubeAudioPrefix)) return youtube_audio_response(*store, request);
-  if (path.starts_with(kYoutubeThumbPrefix)) return youtube_thumbnail_response(*store, request);
   if (path.starts_with(kStaticOverlayAssetPrefix)) return local_static_overlay_asset(*store, request);
   return std::nullopt;
 }

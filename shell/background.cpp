@@ -17,11 +17,12 @@
 #include "platform/build_settings.h"
 #include "shell/cloud_settings.h"
 #include "shell/dashboard_liveness.h"
+#include "shell/desktop_state.h"
 #include "shell/settings_status_route.h"
 #include "song_requests/song_request_routes.h"
-#include "song_requests/youtube_routes.h"
 #include "store/desktop_error.h"
 #include "store/store_state.h"
+#include "youtube/youtube_routes.h"
 
 namespace velmo {
 namespace {
@@ -61,12 +62,12 @@ void run_startup_sync(platform::App& app) {
   log_startup_step("overlay packages", sync_overlay_packages(app, std::nullopt));
 }
 
-void start_desktop_background_services(platform::App& app) {
+void start_desktop_background_services(platform::App& app, DesktopState& state) {
   // Rows whose operations live in the shell join the route table first.
   add_settings_status_route(app);
   add_overlay_package_routes(app, release_check_defaults());
   install_song_request_service(app);
-  install_youtube_routes(app);
+  install_youtube_routes(app, state.store, state.youtube);
   // The local overlay server starts its own thread and returns.
   auto server_config = overlay_server_config();
   server_config.package_shell = local_overlay_package_shell_response;

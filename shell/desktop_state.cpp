@@ -16,6 +16,7 @@ void register_desktop_state(platform::App& app, const std::shared_ptr<DesktopSta
   register_part(app, state, state->game_dock);
   register_part(app, state, state->live);
   register_part(app, state, state->server);
+  register_part(app, state, state->youtube);
   register_part(app, state, state->song_requests);
 }
 

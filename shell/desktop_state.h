@@ -16,6 +16,7 @@
 #include "song_requests/song_requests_state.h"
 #include "store/guarded.h"
 #include "store/store_state.h"
+#include "youtube/youtube_state.h"
 
 namespace velmo {
 
@@ -24,6 +25,7 @@ struct DesktopState {
   GameDockState game_dock;
   LiveState live;
   LocalServerState server;
+  YouTubeState youtube;
   SongRequestsState song_requests;
 
   Guarded<bool> quitting;
@@ -35,7 +37,7 @@ struct DesktopState {
                YouTubeNativeState youtube_default)
       : store(std::move(connection), std::move(dir), c),
         live(std::move(tiktok_default)),
-        song_requests(std::move(youtube_default)),
+        youtube(std::move(youtube_default)),
         quitting(false) {}
 };
 

@@ -114,7 +114,7 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   // Local server, dashboard watchdog and the start-up sync, with the cloud
   // settings the environment gives.
   apply_cloud_settings_from_env(env);
-  start_desktop_background_services(app);
+  start_desktop_background_services(app, *state);
   // The song-request AI worker.
   if (auto r = start_song_request_ai_worker(app); !r) return r;
   // The start-up thread swaps the splash for the dashboard.

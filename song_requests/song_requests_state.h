@@ -1,8 +1,8 @@
 #pragma once
-// The song requests' state record: the YouTube queue and player, the
-// comments waiting for the song-request classifier, each behind its own lock,
-// the locks that keep concurrent changes of the stored song-request
-// documents from overwriting each other, and those documents as last read.
+// The song requests' state record: the comments waiting for the
+// song-request classifier, the locks that keep concurrent changes of the
+// stored song-request documents from overwriting each other, and those
+// documents as last read.
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -15,14 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "song_requests/song_request_records.h"
-#include "song_requests/youtube_native_state.h"
 #include "store/guarded.h"
 #include "store/kv_store.h"
 
 namespace velmo {
-
-// Answered when the lock was left broken.
-inline constexpr const char* kYouTubeLockFailed = "YouTube state lock failed.";
 
 // The playlist as it was last stored or read: the row's sealed bytes, the
 // playlist they hold, and the stored text of each of its items and of each
@@ -48,7 +44,6 @@ struct SongRequestAiQueue {
 };
 
 struct SongRequestsState {
-  Guarded<YouTubeNativeState> youtube;
   Guarded<SongRequestAiQueue> song_request_ai_queue;
   // Held across every load-change-save of the playlist document, so that a
   // parser add, a playlist action and a delayed test removal never start from
@@ -61,8 +56,6 @@ struct SongRequestsState {
   // are read for every chat entry.
   std::mutex kept_settings_lock;
   std::optional<KeptDocument> kept_settings;  // under kept_settings_lock
-
-  explicit SongRequestsState(YouTubeNativeState initial) : youtube(std::move(initial)) {}
 };
 
 }  // namespace velmo

@@ -49,7 +49,7 @@ class Classifier : public ::testing::Test {
   FakeChatServer service;
   testing::TempDir dir;
   std::shared_ptr<StoreState> store;
-  std::shared_ptr<SongRequestsState> songs = std::make_shared<SongRequestsState>(YouTubeNativeState{});
+  std::shared_ptr<SongRequestsState> songs = std::make_shared<SongRequestsState>();
 };
 
 TEST_F(Classifier, TheRequestCarriesTheBatchAndTheTrimmedKey) {

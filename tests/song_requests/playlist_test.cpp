@@ -59,7 +59,7 @@ class Playlist : public ::testing::Test {
 
   testing::TempDir dir;
   std::shared_ptr<StoreState> store;
-  SongRequestsState songs{YouTubeNativeState{}};
+  SongRequestsState songs;
 };
 
 TEST_F(Playlist, ReadingRules) {
@@ -260,7 +260,7 @@ TEST_F(Playlist, ChangesFollowTheStoredRow) {
   ASSERT_TRUE(request("Lagu A", "ana"));
 
   // Another process (its own state over the same database) adds a request.
-  SongRequestsState other{YouTubeNativeState{}};
+  SongRequestsState other;
   ASSERT_TRUE(add_song_request_item(
       *store, other,
       SongRequestInput{"Lagu A", "", "budi", "budi", "", "prefix", "waiting", std::nullopt, "req Lagu A"}));
@@ -323,7 +323,7 @@ TEST_F(Playlist, TheWholePlaylistIsStored) {
   EXPECT_EQ(doc["items"][3]["title"], "Bintang Kecil");
 
   // Stored afresh from a new state (nothing kept), the document is the same.
-  SongRequestsState fresh{YouTubeNativeState{}};
+  SongRequestsState fresh;
   ASSERT_TRUE(change_song_request_store(*store, fresh, [](SongRequestStore&) -> DResult<void> { return {}; }));
   json again = stored();
   again["updatedAt"] = doc["updatedAt"];

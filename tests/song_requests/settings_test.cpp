@@ -26,7 +26,7 @@ class Settings : public ::testing::Test {
 
   testing::TempDir dir;
   std::shared_ptr<StoreState> store;
-  SongRequestsState songs{YouTubeNativeState{}};
+  SongRequestsState songs;
 };
 
 TEST_F(Settings, NothingStoredShowsTheDefaults) {

@@ -82,7 +82,7 @@ TEST(SongRequestAiPreFilter, Table) {
 }
 
 TEST(SongRequestAiQueue, DuplicatesLimitAndBatches) {
-  SongRequestsState songs{YouTubeNativeState{}};
+  SongRequestsState songs;
   using nlohmann::json;
   add_song_request_ai_entry(songs, json{{"seq", 1}, {"message", "a"}});
   add_song_request_ai_entry(songs, json{{"seq", 1}, {"message", "again"}});

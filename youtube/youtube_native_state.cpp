@@ -1,4 +1,4 @@
-#include "song_requests/youtube_native_state.h"
+#include "youtube/youtube_native_state.h"
 
 #include "store/saturating.h"
 

@@ -1,4 +1,4 @@
-#include "song_requests/youtube_thumbnail.h"
+#include "youtube/youtube_thumbnail.h"
 
 #include <curl/curl.h>
 
@@ -57,10 +57,10 @@ CURLcode add_test_trust_anchors(CURL*, void* ssl_ctx, void*) {
 
 }  // namespace
 
-YouTubeResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url) {
+DResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url) {
   platform::ensure_curl_global();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) return std::unexpected(std::string("failed to build the HTTP client"));
+  if (!curl) return fail("failed to build the HTTP client");
   Transfer t;
   char errbuf[CURL_ERROR_SIZE] = {0};
   CURL* c = curl.get();
@@ -87,11 +87,11 @@ YouTubeResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::strin
   if (!build_settings().thumbnail_test_trust_anchors_pem.empty())
     curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, add_test_trust_anchors);
   const CURLcode rc = curl_easy_perform(c);
-  if (t.too_large) return std::unexpected(std::string("thumbnail larger than 5 MiB"));
-  if (rc != CURLE_OK) return std::unexpected(std::string(errbuf[0] ? errbuf : curl_easy_strerror(rc)));
+  if (t.too_large) return fail("thumbnail larger than 5 MiB");
+  if (rc != CURLE_OK) return fail(errbuf[0] ? errbuf : curl_easy_strerror(rc));
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status > 299) return std::unexpected("HTTP " + std::to_string(status));
+  if (status < 200 || status > 299) return fail("HTTP " + std::to_string(status));
   return FetchedThumbnail{std::move(t.body), std::move(t.content_type)};
 }
 

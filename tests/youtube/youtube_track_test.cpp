@@ -10,11 +10,11 @@
 
 #include "overlay_server/safe_file_name.h"
 #include "platform/app.h"
-#include "song_requests/youtube_track.h"
 #include "store/kv_store.h"
 #include "store/text.h"
-#include "tests/song_requests/youtube_fixture.h"
 #include "tests/support/test_state.h"
+#include "tests/youtube/youtube_fixture.h"
+#include "youtube/youtube_track.h"
 
 namespace velmo {
 namespace {
@@ -26,7 +26,7 @@ class YouTubeResolve : public ::testing::Test {
  protected:
   YouTubeResolve() : data(dir.path / "data 100% x"), store(testing::make_test_store(data)), app(system_clock(), 2) {}
 
-  YouTubeResult<json> resolve(const json& request) { return resolve_youtube_track(app, *store, request); }
+  DResult<json> resolve(const json& request) { return resolve_youtube_track(app, *store, request); }
   fs::path audio_dir() const { return data / "cache" / "youtube" / "audio"; }
   std::vector<std::string> files(const fs::path& folder) const {
     std::vector<std::string> out;
@@ -45,7 +45,7 @@ class YouTubeResolve : public ::testing::Test {
 TEST_F(YouTubeResolve, DownloadCommandLineFromAFolderWithPercent) {
   net.ytdlp.set_metadata(net.search_answer("dQw4w9WgXcQ"));
   auto track = resolve(json{{"query", "  Gedung Tua "}});
-  ASSERT_TRUE(track) << track.error();
+  ASSERT_TRUE(track) << track.error().display();
 
   const auto calls = net.ytdlp.calls();
   ASSERT_EQ(calls.size(), 2u);
@@ -96,7 +96,7 @@ TEST_F(YouTubeResolve, VideoIdSourcesAndDefaults) {
     SCOPED_TRACE(c.request.dump());
     net.ytdlp.set_metadata(c.metadata);
     auto track = resolve(c.request);
-    ASSERT_TRUE(track) << track.error();
+    ASSERT_TRUE(track) << track.error().display();
     EXPECT_EQ((*track)["videoId"], c.id);
   }
   // Nothing but a link: the defaults, and the still image of the id, which
@@ -114,7 +114,7 @@ TEST_F(YouTubeResolve, VideoIdSourcesAndDefaults) {
 TEST_F(YouTubeResolve, OnlyPlainVideoIdsMakeFiles) {
   for (const std::string& bad : std::vector<std::string>{"../../etc", "a b", std::string(65, 'x')}) {
     net.ytdlp.set_metadata(json{{"id", bad}});
-    EXPECT_EQ(resolve(json{{"query", "q " + bad}}).error(), "Video YouTube tidak ditemukan.");
+    EXPECT_EQ(resolve(json{{"query", "q " + bad}}).error().display(), "Video YouTube tidak ditemukan.");
   }
   EXPECT_EQ(net.ytdlp.calls().size(), 3u);  // metadata only: nothing downloaded
 
@@ -122,7 +122,7 @@ TEST_F(YouTubeResolve, OnlyPlainVideoIdsMakeFiles) {
   const std::string id(64, 'A');
   net.ytdlp.set_metadata(json{{"id", id}, {"thumbnail", net.thumb_url("/t.png")}});
   auto track = resolve(json{{"query", "long"}});
-  ASSERT_TRUE(track) << track.error();
+  ASSERT_TRUE(track) << track.error().display();
   EXPECT_EQ((*track)["videoId"], id);
   for (const char* key : {"audioFile", "thumbnailFile"}) {
     const std::string name = (*track)[key];
@@ -161,7 +161,7 @@ TEST_F(YouTubeResolve, ThumbnailFetchLimits) {
     SCOPED_TRACE(c.remote);
     net.ytdlp.set_metadata(json{{"id", "thumb"}, {"thumbnail", c.remote}});
     auto track = resolve(json{{"query", "thumb " + std::to_string(n++)}});
-    ASSERT_TRUE(track) << track.error();
+    ASSERT_TRUE(track) << track.error().display();
     EXPECT_EQ((*track)["remoteThumbnail"], trim(c.remote));
     if (c.saved == nullptr) {
       EXPECT_TRUE((*track)["thumbnailFile"].is_null());
@@ -179,7 +179,7 @@ TEST_F(YouTubeResolve, ThumbnailsComeOnlyFromPublicAddresses) {
   net.ytdlp.set_metadata(json{{"id", "local"}, {"thumbnail", net.thumb_url("/g.png")}});
   build_settings().thumbnail_test_port = 0;
   auto refused = resolve(json{{"query", "local"}});
-  ASSERT_TRUE(refused) << refused.error();
+  ASSERT_TRUE(refused) << refused.error().display();
   EXPECT_TRUE((*refused)["thumbnailFile"].is_null());
   EXPECT_EQ((*refused)["thumbnail"], net.thumb_url("/g.png"));
   // A private or link-local address is never connected to.
@@ -187,13 +187,13 @@ TEST_F(YouTubeResolve, ThumbnailsComeOnlyFromPublicAddresses) {
     SCOPED_TRACE(remote);
     net.ytdlp.set_metadata(json{{"id", "private"}, {"thumbnail", remote}});
     auto track = resolve(json{{"query", std::string("private ") + remote}});
-    ASSERT_TRUE(track) << track.error();
+    ASSERT_TRUE(track) << track.error().display();
     EXPECT_TRUE((*track)["thumbnailFile"].is_null());
   }
   build_settings().thumbnail_test_port = net.thumbs.port();
   net.ytdlp.set_metadata(json{{"id", "local2"}, {"thumbnail", net.thumb_url("/g.png")}});
   auto fetched = resolve(json{{"query", "local again"}});
-  ASSERT_TRUE(fetched) << fetched.error();
+  ASSERT_TRUE(fetched) << fetched.error().display();
   EXPECT_FALSE((*fetched)["thumbnailFile"].is_null());
 }
 
@@ -204,7 +204,7 @@ TEST_F(YouTubeResolve, LastThumbnailOfTheListWhenNoneIsNamed) {
       {"thumbnails",
        {{{"url", net.thumb_url("/first.png")}}, {{"url", 5}}, {{"url", net.thumb_url("/last.png")}}, {{"width", 3}}}}});
   auto track = resolve(json{{"query", "list"}});
-  ASSERT_TRUE(track) << track.error();
+  ASSERT_TRUE(track) << track.error().display();
   EXPECT_EQ((*track)["remoteThumbnail"], net.thumb_url("/last.png"));
   std::ifstream saved(data / "cache" / "youtube" / "thumbs" / (*track)["thumbnailFile"].get<std::string>());
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "png-bytes:/last.png");
@@ -237,7 +237,7 @@ TEST_F(YouTubeResolve, StoredRowsAreUsedOnlyWithTheirServableFiles) {
     SCOPED_TRACE(row.dump());
     ASSERT_TRUE(kv_set(*store, kYouTubeCacheNamespace, key, row));
     auto track = resolve(json{{"query", "lagu"}});
-    ASSERT_TRUE(track) << track.error();
+    ASSERT_TRUE(track) << track.error().display();
     EXPECT_EQ((*track)["videoId"], "abc");
     EXPECT_EQ(net.ytdlp.calls().size(), expected_calls += 2);
     // The fresh record replaced the row.

@@ -1,4 +1,4 @@
-#include "song_requests/youtube_track.h"
+#include "youtube/youtube_track.h"
 
 #include <cmath>
 #include <filesystem>
@@ -8,16 +8,16 @@
 
 #include "overlay_server/api_route_support.h"
 #include "overlay_server/http_text.h"
-#include "overlay_server/media_folders.h"
 #include "overlay_server/safe_file_name.h"
 #include "platform/build_settings.h"
-#include "song_requests/youtube_links.h"
-#include "song_requests/youtube_thumbnail.h"
 #include "store/json_members.h"
 #include "store/kv_store.h"
 #include "store/sha256.h"
 #include "store/text.h"
 #include "store/whole_file.h"
+#include "youtube/youtube_folders.h"
+#include "youtube/youtube_links.h"
+#include "youtube/youtube_thumbnail.h"
 
 namespace velmo {
 namespace {
@@ -86,29 +86,29 @@ void remove_partial_files(const fs::path& folder, const std::string& stem) {
 }
 
 // The downloaded file: the first non-empty servable file named stem + ".".
-YouTubeResult<std::string> find_audio_file(const fs::path& folder, const std::string& stem) {
+DResult<std::string> find_audio_file(const fs::path& folder, const std::string& stem) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) return std::unexpected(DesktopError::io(ec).display());
+  if (ec) return fail(DesktopError::io(ec));
   for (fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return std::unexpected(DesktopError::io(ec).display());
+    if (ec) return fail(DesktopError::io(ec));
     const std::string name = utf8_lossy(it->path().filename().string());
     if (!name.starts_with(stem + ".") || !is_servable_file(folder, name)) continue;
     std::error_code size_ec;
     const auto size = it->file_size(size_ec);
     if (!size_ec && size != 0) return name;
   }
-  return std::unexpected(std::string("Audio YouTube tidak berhasil dicache."));
+  return fail("Audio YouTube tidak berhasil dicache.");
 }
 
-YouTubeResult<std::string> download_audio(platform::App& app, StoreState& store, const std::string& video_id,
-                                          const std::string& id_stem) {
+DResult<std::string> download_audio(platform::App& app, StoreState& store, const std::string& video_id,
+                                    const std::string& id_stem) {
   auto audio_dir = youtube_audio_dir(store.data_dir);
-  if (!audio_dir) return std::unexpected(audio_dir.error().display());
+  if (!audio_dir) return fail(audio_dir.error());
   const std::string stem = id_stem + "-" + std::to_string(now_ms(app.clock()));
   const std::string pattern = template_folder(*audio_dir) + "/" + stem + ".%(ext)s";
   auto cache_dir = youtube_cache_dir(store.data_dir);
-  if (!cache_dir) return std::unexpected(cache_dir.error().display());
+  if (!cache_dir) return fail(cache_dir.error());
   const std::vector<std::string> args = {"-f",
                                          "bestaudio[ext=m4a]/bestaudio[ext=webm]/bestaudio/best",
                                          "--cache-dir",
@@ -126,7 +126,7 @@ YouTubeResult<std::string> download_audio(platform::App& app, StoreState& store,
                                          youtube_watch_url(video_id)};
   const auto limit = std::chrono::milliseconds(build_settings().ytdlp_download_timeout_ms);
   auto ran = run_ytdlp(store.data_dir, args, limit);
-  auto file = ran ? find_audio_file(*audio_dir, stem) : std::unexpected(ran.error());
+  auto file = ran ? find_audio_file(*audio_dir, stem) : fail(ran.error());
   if (!file) remove_partial_files(*audio_dir, stem);
   return file;
 }
@@ -197,7 +197,7 @@ std::int64_t youtube_duration_seconds(const json& metadata) {
   return static_cast<std::int64_t>(rounded);
 }
 
-YouTubeResult<json> resolve_youtube_track(platform::App& app, StoreState& store, const json& request) {
+DResult<json> resolve_youtube_track(platform::App& app, StoreState& store, const json& request) {
   const bool has_url_key = request.is_object() && request.contains("url");
   const std::string request_text = trimmed_member(request, has_url_key ? "url" : "query");
   // Only an https link to the service goes to yt-dlp as a link; any other
@@ -208,7 +208,7 @@ YouTubeResult<json> resolve_youtube_track(platform::App& app, StoreState& store,
   } else {
     link = extract_youtube_url(request_text);
   }
-  if (!link && request_text.empty()) return std::unexpected(std::string("Komentar YouTube kosong."));
+  if (!link && request_text.empty()) return fail("Komentar YouTube kosong.");
 
   const std::string key = youtube_cache_key(link.has_value(), link ? *link : request_text);
   if (auto hit = cached_track(store, key)) return std::move(*hit);
@@ -216,11 +216,11 @@ YouTubeResult<json> resolve_youtube_track(platform::App& app, StoreState& store,
   json metadata;
   if (link) {
     auto doc = run_ytdlp_json(store.data_dir, *link, true);
-    if (!doc) return std::unexpected("Load YouTube URL gagal: " + doc.error());
+    if (!doc) return fail("Load YouTube URL gagal: " + doc.error().display());
     metadata = std::move(*doc);
   } else {
     auto doc = run_ytdlp_json(store.data_dir, "ytsearch8:" + request_text, false);
-    if (!doc) return std::unexpected("Pencarian YouTube gagal: " + doc.error());
+    if (!doc) return fail("Pencarian YouTube gagal: " + doc.error().display());
     metadata = choose_youtube_search_entry(*doc);
   }
 
@@ -230,11 +230,11 @@ YouTubeResult<json> resolve_youtube_track(platform::App& app, StoreState& store,
     if (!video_id.empty()) break;
     video_id = extract_youtube_video_id(source);
   }
-  if (!is_valid_youtube_video_id(video_id)) return std::unexpected(std::string("Video YouTube tidak ditemukan."));
+  if (!is_valid_youtube_video_id(video_id)) return fail("Video YouTube tidak ditemukan.");
   const std::string id_stem = cut_chars(sanitize_segment(video_id, "video"), kMaxIdStemChars);
 
   auto audio_file = download_audio(app, store, video_id, id_stem);
-  if (!audio_file) return std::unexpected("Audio YouTube gagal dicache: " + audio_file.error());
+  if (!audio_file) return fail("Audio YouTube gagal dicache: " + audio_file.error().display());
 
   const std::string remote = remote_thumbnail_address(metadata, video_id);
   const auto thumbnail_file = save_thumbnail(app, store, remote, id_stem);

@@ -1,10 +1,10 @@
-#include "song_requests/youtube_queue.h"
+#include "youtube/youtube_queue.h"
 
-#include "song_requests/youtube_track.h"
 #include "store/json_members.h"
 #include "store/preferences.h"
 #include "store/saturating.h"
 #include "store/text.h"
+#include "youtube/youtube_track.h"
 
 namespace velmo {
 namespace {
@@ -13,9 +13,9 @@ using nlohmann::json;
 
 // Runs `work` on the record under its lock: its answer, or the lock's text.
 template <class Work>
-YouTubeResult<json> with_youtube(SongRequestsState& songs, Work work) {
-  auto lock = songs.youtube.lock(kYouTubeLockFailed);
-  if (!lock) return std::unexpected(lock.error().display());
+DResult<json> with_youtube(YouTubeState& youtube, Work work) {
+  auto lock = youtube.player.lock(kYouTubeLockFailed);
+  if (!lock) return fail(lock.error());
   return work(**lock);
 }
 
@@ -23,20 +23,20 @@ json ok_state(const YouTubeNativeState& s) { return json{{"ok", true}, {"state",
 
 }  // namespace
 
-YouTubeResult<json> youtube_native_state(SongRequestsState& songs) {
-  return with_youtube(songs, [](YouTubeNativeState& s) { return s.state_value(); });
+DResult<json> youtube_native_state(YouTubeState& youtube) {
+  return with_youtube(youtube, [](YouTubeNativeState& s) { return s.state_value(); });
 }
 
-YouTubeResult<json> get_youtube_player_visuals_native(SongRequestsState& songs) {
-  return with_youtube(songs, [](YouTubeNativeState& s) { return s.visuals_value(); });
+DResult<json> get_youtube_player_visuals_native(YouTubeState& youtube) {
+  return with_youtube(youtube, [](YouTubeNativeState& s) { return s.visuals_value(); });
 }
 
-YouTubeResult<json> enqueue_youtube_native(platform::App& app, StoreState& store, SongRequestsState& songs,
-                                           const json& request) {
+DResult<json> enqueue_youtube_native(platform::App& app, StoreState& store, YouTubeState& youtube,
+                                     const json& request) {
   auto resolved = resolve_youtube_track(app, store, request);
-  if (!resolved) return std::unexpected(resolved.error());
+  if (!resolved) return fail(resolved.error());
   json track = std::move(*resolved);
-  return with_youtube(songs, [&](YouTubeNativeState& s) {
+  return with_youtube(youtube, [&](YouTubeNativeState& s) {
     const std::int64_t now = now_ms(app.clock());
     if (track.is_object()) {
       track["id"] = "youtube-track-" + std::to_string(now) + "-" + std::to_string(saturating_add(s.seq, 1));
@@ -67,8 +67,8 @@ YouTubeResult<json> enqueue_youtube_native(platform::App& app, StoreState& store
   });
 }
 
-YouTubeResult<json> clear_youtube_native(SongRequestsState& songs, Clock& clock, bool stop) {
-  return with_youtube(songs, [&](YouTubeNativeState& s) {
+DResult<json> clear_youtube_native(YouTubeState& youtube, Clock& clock, bool stop) {
+  return with_youtube(youtube, [&](YouTubeNativeState& s) {
     s.seq = saturating_add(s.seq, 1);
     if (stop) {
       s.current = nullptr;
@@ -81,25 +81,25 @@ YouTubeResult<json> clear_youtube_native(SongRequestsState& songs, Clock& clock,
   });
 }
 
-YouTubeResult<json> advance_youtube_native(SongRequestsState& songs, Clock& clock) {
-  return with_youtube(songs, [&](YouTubeNativeState& s) {
+DResult<json> advance_youtube_native(YouTubeState& youtube, Clock& clock) {
+  return with_youtube(youtube, [&](YouTubeNativeState& s) {
     s.advance(now_ms(clock));
     return ok_state(s);
   });
 }
 
-YouTubeResult<json> enqueue_youtube_comment_native(platform::App& app, StoreState& store, SongRequestsState& songs,
-                                                   const json& body) {
+DResult<json> enqueue_youtube_comment_native(platform::App& app, StoreState& store, YouTubeState& youtube,
+                                             const json& body) {
   const std::string comment = json_text_member(body, "comment").value_or("");
   const std::string prefix = json_text_member(body, "commandPrefix").value_or("play");
   const std::string query = extract_youtube_song_request(comment, prefix);
   if (trim(query).empty()) {
-    return with_youtube(songs, [](YouTubeNativeState& s) {
+    return with_youtube(youtube, [](YouTubeNativeState& s) {
       return json{{"ok", true}, {"skipped", "no-trigger-match"}, {"state", s.state_value()}};
     });
   }
   const json request = {{"query", query}, {"requestedBy", json_text_member(body, "requestedBy").value_or("Dock Test")}};
-  return enqueue_youtube_native(app, store, songs, request);
+  return enqueue_youtube_native(app, store, youtube, request);
 }
 
 std::string extract_youtube_song_request(std::string_view comment, std::string_view prefix) {

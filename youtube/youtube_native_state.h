@@ -1,5 +1,5 @@
 #pragma once
-// The YouTube queue and player state (member `youtube` of SongRequestsState):
+// The YouTube queue and player state (member `player` of YouTubeState):
 // the waiting tracks, the current one and the status its player reports,
 // kept only in memory, with the two answers the player pages poll.
 #include <cstdint>

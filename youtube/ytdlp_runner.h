@@ -4,18 +4,15 @@
 // vector with the YouTube cache folder as its working folder and a time
 // limit, and one failure text that lists every attempt.
 #include <chrono>
-#include <expected>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace velmo {
+#include "store/desktop_error.h"
 
-// The YouTube side answers plain failure texts.
-template <class T>
-using YouTubeResult = std::expected<T, std::string>;
+namespace velmo {
 
 // One way to start yt-dlp: a program and the arguments before the caller's.
 struct YtDlpAttempt {
@@ -33,14 +30,14 @@ std::string ytdlp_attempt_label(const YtDlpAttempt& attempt);
 // failure of every attempt joined by " | ". Each run may take `limit`; a run
 // that outlives it is killed and ends the call ("{label} timed out after
 // {n} s"), since another way of starting the same program would wait as long.
-YouTubeResult<std::string> run_ytdlp(const std::filesystem::path& data_dir, const std::vector<std::string>& args,
-                                     std::chrono::milliseconds limit);
+DResult<std::string> run_ytdlp(const std::filesystem::path& data_dir, const std::vector<std::string>& args,
+                               std::chrono::milliseconds limit);
 
 // The metadata of a link or a search target as one JSON document
 // ("--dump-single-json"), with "--no-playlist" when `single_video`; the
 // target always follows the end-of-options marker. Limited by the build
 // settings' metadata time-out.
-YouTubeResult<nlohmann::json> run_ytdlp_json(const std::filesystem::path& data_dir, const std::string& target,
-                                             bool single_video);
+DResult<nlohmann::json> run_ytdlp_json(const std::filesystem::path& data_dir, const std::string& target,
+                                       bool single_video);
 
 }  // namespace velmo

@@ -1,11 +1,11 @@
-#include "song_requests/ytdlp_runner.h"
+#include "youtube/ytdlp_runner.h"
 
 #include "overlay_server/http_text.h"
-#include "overlay_server/media_folders.h"
 #include "platform/build_settings.h"
 #include "platform/child_process.h"
 #include "store/json_text.h"
 #include "store/text.h"
+#include "youtube/youtube_folders.h"
 
 namespace velmo {
 namespace {
@@ -41,12 +41,12 @@ std::string ytdlp_attempt_label(const YtDlpAttempt& attempt) {
   return attempt.program + " " + join(attempt.prefix, " ");
 }
 
-YouTubeResult<std::string> run_ytdlp(const std::filesystem::path& data_dir, const std::vector<std::string>& args,
-                                     std::chrono::milliseconds limit) {
+DResult<std::string> run_ytdlp(const std::filesystem::path& data_dir, const std::vector<std::string>& args,
+                               std::chrono::milliseconds limit) {
   // yt-dlp runs inside its own cache folder, never in the folder the program
   // was started from, whose Python modules it would otherwise load first.
   auto cache_dir = youtube_cache_dir(data_dir);
-  if (!cache_dir) return std::unexpected(cache_dir.error().display());
+  if (!cache_dir) return fail(cache_dir.error());
   std::vector<std::string> failures;
   for (const auto& attempt : ytdlp_attempts()) {
     const std::string label = ytdlp_attempt_label(attempt);
@@ -71,13 +71,13 @@ YouTubeResult<std::string> run_ytdlp(const std::filesystem::path& data_dir, cons
     failure += err.empty() ? " exited with status " + status_text(*outcome) : ": " + err;
     failures.push_back(std::move(failure));
   }
-  return std::unexpected("yt-dlp gagal dijalankan: " + join(failures, " | "));
+  return fail("yt-dlp gagal dijalankan: " + join(failures, " | "));
 }
 
-YouTubeResult<nlohmann::json> run_ytdlp_json(const std::filesystem::path& data_dir, const std::string& target,
-                                             bool single_video) {
+DResult<nlohmann::json> run_ytdlp_json(const std::filesystem::path& data_dir, const std::string& target,
+                                       bool single_video) {
   auto cache_dir = youtube_cache_dir(data_dir);
-  if (!cache_dir) return std::unexpected(cache_dir.error().display());
+  if (!cache_dir) return fail(cache_dir.error());
   std::vector<std::string> args = {"--dump-single-json",
                                    "--skip-download",
                                    "--cache-dir",
@@ -91,9 +91,9 @@ YouTubeResult<nlohmann::json> run_ytdlp_json(const std::filesystem::path& data_d
   args.emplace_back("--");
   args.push_back(target);
   auto out = run_ytdlp(data_dir, args, std::chrono::milliseconds(build_settings().ytdlp_metadata_timeout_ms));
-  if (!out) return std::unexpected(out.error());
+  if (!out) return fail(out.error());
   auto doc = read_json_text(*out);
-  if (!doc) return std::unexpected(doc.error().display());
+  if (!doc) return fail(doc.error());
   return std::move(*doc);
 }
 

@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "song_requests/youtube_links.h"
-#include "song_requests/youtube_queue.h"
-#include "song_requests/youtube_thumbnail.h"
-#include "song_requests/youtube_track.h"
+#include "youtube/youtube_links.h"
+#include "youtube/youtube_queue.h"
+#include "youtube/youtube_thumbnail.h"
+#include "youtube/youtube_track.h"
 
 namespace velmo {
 namespace {

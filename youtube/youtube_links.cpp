@@ -1,4 +1,4 @@
-#include "song_requests/youtube_links.h"
+#include "youtube/youtube_links.h"
 
 #include <boost/url/encode.hpp>
 #include <boost/url/parse.hpp>

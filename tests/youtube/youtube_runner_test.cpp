@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/build_settings.h"
-#include "song_requests/ytdlp_runner.h"
 #include "store/json_text.h"
 #include "tests/fakes/ytdlp/fake_ytdlp.h"
 #include "tests/support/test_state.h"
+#include "youtube/ytdlp_runner.h"
 
 namespace velmo {
 namespace {
@@ -42,10 +42,10 @@ TEST_F(YtDlpRunner, MetadataCommandLineAndWorkingFolder) {
   testing::FakeYtDlp fake;
   fake.set_metadata(json{{"id", "abc"}, {"title", "Lagu"}});
   auto single = run_ytdlp_json(dir.path, "https://youtu.be/abc", true);
-  ASSERT_TRUE(single) << single.error();
+  ASSERT_TRUE(single) << single.error().display();
   EXPECT_EQ(*single, (json{{"id", "abc"}, {"title", "Lagu"}}));
   auto search = run_ytdlp_json(dir.path, "-rf ytsearch8:lagu", false);
-  ASSERT_TRUE(search) << search.error();
+  ASSERT_TRUE(search) << search.error().display();
 
   const auto calls = fake.calls();
   ASSERT_EQ(calls.size(), 2u);
@@ -74,7 +74,7 @@ TEST_F(YtDlpRunner, MetadataCommandLineAndWorkingFolder) {
 TEST_F(YtDlpRunner, FallsBackToPythonModule) {
   testing::FakeYtDlp fake({"python3"});
   auto out = run_ytdlp(dir.path, {"--version"}, std::chrono::seconds(10));
-  ASSERT_TRUE(out) << out.error();
+  ASSERT_TRUE(out) << out.error().display();
   const auto calls = fake.calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].program, "python3");
@@ -84,7 +84,7 @@ TEST_F(YtDlpRunner, FallsBackToPythonModule) {
 TEST_F(YtDlpRunner, EveryFailedAttemptIsListed) {
   {
     testing::FakeYtDlp nothing(std::vector<std::string>{});
-    EXPECT_EQ(run_ytdlp(dir.path, {"x"}, std::chrono::seconds(10)).error(),
+    EXPECT_EQ(run_ytdlp(dir.path, {"x"}, std::chrono::seconds(10)).error().display(),
               std::string("yt-dlp gagal dijalankan: yt-dlp: ") + kNotFound + no_python());
   }
   struct Case {
@@ -103,7 +103,7 @@ TEST_F(YtDlpRunner, EveryFailedAttemptIsListed) {
     fake.set_metadata_mode(c.mode);
     auto r = run_ytdlp_json(dir.path, "ytsearch8:x", false);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "yt-dlp gagal dijalankan: " + c.failure + no_python());
+    EXPECT_EQ(r.error().display(), "yt-dlp gagal dijalankan: " + c.failure + no_python());
   }
 }
 
@@ -113,11 +113,11 @@ TEST_F(YtDlpRunner, OutputThatIsNotOneJsonDocumentGivesTheReadersText) {
     testing::FakeYtDlp fake;
     fake.set_metadata_mode(mode);
     auto raw = run_ytdlp(dir.path, {"--dump-single-json"}, std::chrono::seconds(10));
-    ASSERT_TRUE(raw) << raw.error();
+    ASSERT_TRUE(raw) << raw.error().display();
     EXPECT_EQ(*raw, output);
     auto r = run_ytdlp_json(dir.path, "ytsearch8:x", false);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), read_json_text(output).error().display());
+    EXPECT_EQ(r.error().display(), read_json_text(output).error().display());
   }
 }
 
@@ -137,9 +137,9 @@ TEST_F(YtDlpRunner, AHangingRunIsKilledWithEverythingItStarted) {
   auto r = run_ytdlp_json(dir.path, "ytsearch8:x", false);
   ASSERT_FALSE(r);
   // The time-out ends the call: the other ways of starting yt-dlp are not tried.
-  EXPECT_EQ(r.error(), "yt-dlp gagal dijalankan: yt-dlp timed out after 300 ms");
+  EXPECT_EQ(r.error().display(), "yt-dlp gagal dijalankan: yt-dlp timed out after 300 ms");
   build_settings().ytdlp_metadata_timeout_ms = 2000;
-  EXPECT_EQ(run_ytdlp_json(dir.path, "ytsearch8:x", false).error(),
+  EXPECT_EQ(run_ytdlp_json(dir.path, "ytsearch8:x", false).error().display(),
             "yt-dlp gagal dijalankan: yt-dlp timed out after 2 s");
 
   // The stand-in's own child (its "sleep 30") went with it.

@@ -10,35 +10,35 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app.h"
-#include "song_requests/song_requests_state.h"
-#include "song_requests/ytdlp_runner.h"
 #include "store/store_state.h"
+#include "youtube/youtube_state.h"
+#include "youtube/ytdlp_runner.h"
 
 namespace velmo {
 
 // What "lastError" says when the queue limit dropped the track just enqueued.
 inline constexpr const char* kYouTubeQueueFull = "Antrean YouTube penuh, lagu tidak masuk antrean.";
 
-YouTubeResult<nlohmann::json> youtube_native_state(SongRequestsState& songs);
-YouTubeResult<nlohmann::json> get_youtube_player_visuals_native(SongRequestsState& songs);
+DResult<nlohmann::json> youtube_native_state(YouTubeState& youtube);
+DResult<nlohmann::json> get_youtube_player_visuals_native(YouTubeState& youtube);
 
 // Resolves the request (no lock held), then makes the track current in an
 // idle player or queues it, the oldest dropped beyond the "app-rules"
 // preference "youtube-playlist.maxQueue" (default 50). {"ok", "state",
 // "track"}, or the resolver's failure text.
-YouTubeResult<nlohmann::json> enqueue_youtube_native(platform::App& app, StoreState& store, SongRequestsState& songs,
-                                                     const nlohmann::json& request);
+DResult<nlohmann::json> enqueue_youtube_native(platform::App& app, StoreState& store, YouTubeState& youtube,
+                                               const nlohmann::json& request);
 
 // Empties the queue; with `stop` also drops the current track. {"ok", "state"}.
-YouTubeResult<nlohmann::json> clear_youtube_native(SongRequestsState& songs, Clock& clock, bool stop);
+DResult<nlohmann::json> clear_youtube_native(YouTubeState& youtube, Clock& clock, bool stop);
 // The first queued track becomes current. {"ok", "state"}.
-YouTubeResult<nlohmann::json> advance_youtube_native(SongRequestsState& songs, Clock& clock);
+DResult<nlohmann::json> advance_youtube_native(YouTubeState& youtube, Clock& clock);
 
 // The body's "comment" after its "commandPrefix" (default "play") enqueued
 // as a search, requested by "requestedBy" (default "Dock Test"); {"ok",
 // "skipped": "no-trigger-match", "state"} when the comment holds no request.
-YouTubeResult<nlohmann::json> enqueue_youtube_comment_native(platform::App& app, StoreState& store,
-                                                             SongRequestsState& songs, const nlohmann::json& body);
+DResult<nlohmann::json> enqueue_youtube_comment_native(platform::App& app, StoreState& store, YouTubeState& youtube,
+                                                       const nlohmann::json& body);
 
 // The search text after the prefix ("play" when blank), both compared in
 // lower case, with one "-" or ":" after the prefix and the white space

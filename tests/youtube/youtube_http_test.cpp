@@ -8,11 +8,11 @@
 #include <regex>
 #include <string>
 
-#include "song_requests/youtube_queue.h"
-#include "song_requests/youtube_routes.h"
 #include "store/preferences.h"
 #include "tests/routes/api_http_fixture.h"
-#include "tests/song_requests/youtube_fixture.h"
+#include "tests/youtube/youtube_fixture.h"
+#include "youtube/youtube_queue.h"
+#include "youtube/youtube_routes.h"
 
 namespace velmo {
 namespace {
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 class YouTubeHttp : public ApiHttpTest {
  protected:
-  YouTubeHttp() { install_youtube_routes(app); }
+  YouTubeHttp() { install_youtube_routes(app, state->store, state->youtube); }
 
   json send(std::string_view method, std::string_view target, const json& body = nullptr, int status = 200) {
     auto reply = call(method, target, body.is_null() ? "" : body.dump());
@@ -256,7 +256,7 @@ TEST_F(YouTubeQueueHttp, CommentTest) {
 
 TEST_F(YouTubeQueueHttp, ABrokenLockAnswersOnlyWhereTheRouteHasAFailureAnswer) {
   enqueue();  // cached from here on
-  state->song_requests.youtube.mark_broken();
+  state->youtube.player.mark_broken();
   EXPECT_EQ(failure("/api/youtube/queue", json{{"query", "lagu"}}), "YouTube state lock failed.");
   EXPECT_EQ(failure("/api/youtube/test-comment", json{{"comment", "play"}}), "YouTube state lock failed.");
   EXPECT_EQ(failure("/api/youtube/test-comment", json{{"comment", "play lagu"}}), "YouTube state lock failed.");

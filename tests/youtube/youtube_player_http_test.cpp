@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "song_requests/youtube_routes.h"
 #include "tests/routes/api_http_fixture.h"
+#include "youtube/youtube_routes.h"
 
 namespace velmo {
 namespace {
@@ -22,11 +22,11 @@ struct ManualClockHolder {
 
 class YouTubePlayerHttp : public ManualClockHolder, public ApiHttpTest {
  protected:
-  YouTubePlayerHttp() : ApiHttpTest(clock) { install_youtube_routes(app); }
+  YouTubePlayerHttp() : ApiHttpTest(clock) { install_youtube_routes(app, state->store, state->youtube); }
 
   // Puts tracks into the record as an enqueue would have.
   void set_tracks(const char* current, const std::vector<const char*>& queued) {
-    auto lock = state->song_requests.youtube.lock_unless_broken();
+    auto lock = state->youtube.player.lock_unless_broken();
     ASSERT_TRUE(lock);
     (*lock)->current = current ? json{{"id", current}} : json(nullptr);
     (*lock)->queue.clear();
@@ -56,7 +56,7 @@ TEST_F(YouTubePlayerHttp, TheMainWindowIsRefusedWhileOverlaysPlayTheSound) {
   // The main window owned the status in its own mode, then reported the mode
   // back to overlay audio: its next heartbeat is refused and clears it.
   {
-    auto lock = state->song_requests.youtube.lock_unless_broken();
+    auto lock = state->youtube.player.lock_unless_broken();
     (*lock)->playback_mode = "main-app-audio";
   }
   auto owned = report(json{{"clientId", "main-youtube-player"},
@@ -122,7 +122,7 @@ TEST_F(YouTubePlayerHttp, AnOverlayReportNeverTakesTheSoundBackFromTheMainWindow
   // A track queued for the main window while the page still plays; the
   // page's reports sent before it saw the change keep the requested mode.
   {
-    auto lock = state->song_requests.youtube.lock_unless_broken();
+    auto lock = state->youtube.player.lock_unless_broken();
     (*lock)->playback_mode = "main-app-audio";
   }
   for (const char* action : {"heartbeat", "claim", "visuals", "error"}) {

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/clock.h"
-#include "song_requests/song_requests_state.h"
-#include "song_requests/ytdlp_runner.h"
+#include "youtube/youtube_state.h"
+#include "youtube/ytdlp_runner.h"
 
 namespace velmo {
 
@@ -16,7 +16,6 @@ namespace velmo {
 // "skipped": "overlay-owner-active" or "overlay-audio-active", "state"} when
 // refused. An "ended" report counts only from the active client (or when its
 // "trackId" names the current track), so two pages cannot skip two tracks.
-YouTubeResult<nlohmann::json> update_youtube_player_native(SongRequestsState& songs, Clock& clock,
-                                                           const nlohmann::json& report);
+DResult<nlohmann::json> update_youtube_player_native(YouTubeState& youtube, Clock& clock, const nlohmann::json& report);
 
 }  // namespace velmo

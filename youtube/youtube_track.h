@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app.h"
-#include "song_requests/ytdlp_runner.h"
 #include "store/store_state.h"
+#include "youtube/ytdlp_runner.h"
 
 namespace velmo {
 
@@ -35,7 +35,6 @@ std::int64_t youtube_duration_seconds(const nlohmann::json& metadata);
 // ditemukan." and "Audio YouTube gagal dicache: {}". Blocks the caller while
 // yt-dlp and the thumbnail fetch (on the application's async run time) work;
 // holds no lock.
-YouTubeResult<nlohmann::json> resolve_youtube_track(platform::App& app, StoreState& store,
-                                                    const nlohmann::json& request);
+DResult<nlohmann::json> resolve_youtube_track(platform::App& app, StoreState& store, const nlohmann::json& request);
 
 }  // namespace velmo

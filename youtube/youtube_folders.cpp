@@ -1,4 +1,4 @@
-#include "overlay_server/media_folders.h"
+#include "youtube/youtube_folders.h"
 
 namespace velmo {
 namespace {

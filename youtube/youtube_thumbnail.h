@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "song_requests/ytdlp_runner.h"
+#include "youtube/ytdlp_runner.h"
 
 namespace velmo {
 
@@ -21,7 +21,7 @@ struct FetchedThumbnail {
 
 // The body and type, or the HTTP client's text ("HTTP {status}" for a status
 // outside 200 to 299).
-YouTubeResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url);
+DResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url);
 
 // The saved file's extension: "png", "webp", "gif" or "jpg" from the content
 // type, else from the address's path ending, else "jpg".

@@ -1,4 +1,4 @@
-#include "song_requests/youtube_player.h"
+#include "youtube/youtube_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,9 +123,9 @@ bool may_end_track(const YouTubeNativeState& s, const PlayerReport& r) {
 
 }  // namespace
 
-YouTubeResult<json> update_youtube_player_native(SongRequestsState& songs, Clock& clock, const json& report) {
-  auto lock = songs.youtube.lock(kYouTubeLockFailed);
-  if (!lock) return std::unexpected(lock.error().display());
+DResult<json> update_youtube_player_native(YouTubeState& youtube, Clock& clock, const json& report) {
+  auto lock = youtube.player.lock(kYouTubeLockFailed);
+  if (!lock) return fail(lock.error());
   YouTubeNativeState& s = **lock;
   const PlayerReport r = read_report(report, s.playback_mode);
   const std::int64_t now = now_ms(clock);
