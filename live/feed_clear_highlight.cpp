@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "game_dock/dock_feed_store.h"
-#include "live/live_state.h"
 #include "live/feed_numbers.h"
 #include "live/feed_records.h"
+#include "live/live_state.h"
 #include "store/db.h"
 #include "store/registered_state.h"
 #include "store/text.h"
@@ -71,7 +71,7 @@ DResult<json> clear_tiktok_messages(platform::App& app) {
   return json{{"ok", true}, {"clearSeq", clear_seq}, {"latestSeq", 0}};
 }
 
-DResult<json> highlight_tiktok_message(platform::App& app, std::int64_t seq, const std::optional<json>& message) {
+DResult<json> highlight_tiktok_message(platform::App& app, std::int64_t seq) {
   auto live_state = require_state<LiveState>(app);
   if (!live_state) return std::unexpected(live_state.error());
   auto live = (*live_state)->tiktok.lock(kTikTokLockFailed);
@@ -85,7 +85,6 @@ DResult<json> highlight_tiktok_message(platform::App& app, std::int64_t seq, con
       break;
     }
   }
-  if (!source && message) source = &*message;
   if (!source || !source->is_object())
     return json{{"ok", false}, {"error", "message-not-found"}, {"latestSeq", s.message_seq}};
 

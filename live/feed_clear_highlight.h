@@ -3,7 +3,6 @@
 // the current session's stored rows) and putting one entry on the
 // featured-chat overlay as a numbered highlight copy.
 #include <cstdint>
-#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -17,12 +16,12 @@ namespace velmo {
 // {"clearSeq", "latestSeq": 0, "ok": true}.
 DResult<nlohmann::json> clear_tiktok_messages(platform::App& app);
 
-// Appends a copy of the buffered entry numbered `seq` (or of `message` when
-// no such entry is buffered) under the next feed number, marked for the
-// "chat-highlight" overlay. Answers {"latestSeq", "ok": true}, or
-// {"error": "message-not-found", "latestSeq", "ok": false} when there is
-// nothing to copy.
-DResult<nlohmann::json> highlight_tiktok_message(platform::App& app, std::int64_t seq,
-                                                 const std::optional<nlohmann::json>& message);
+// Appends a copy of the buffered entry numbered `seq` under the next feed
+// number, marked for the "chat-highlight" overlay. Only an entry the feed
+// holds is copied: an entry the caller sends along is never taken, so no one
+// can put a text of their own on the featured chat. Answers
+// {"latestSeq", "ok": true}, or {"error": "message-not-found", "latestSeq",
+// "ok": false} when no such entry is buffered.
+DResult<nlohmann::json> highlight_tiktok_message(platform::App& app, std::int64_t seq);
 
 }  // namespace velmo

@@ -64,26 +64,18 @@ RouteReply test_event(platform::App& app, const LocalHttpRequest& req) {
 RouteReply highlight(platform::App& app, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  std::int64_t seq = 0;
-  std::optional<nlohmann::json> message;
-  if (body->is_object()) {
-    seq = json_member_i64(*body, "seq").value_or(0);
-    if (auto it = body->find("message"); it != body->end()) message = *it;
-  }
-  return route_answer(highlight_tiktok_message(app, seq, message));
+  // The body's `message` (the entry as the page saw it) is not copied: only
+  // the buffered entry with that number is.
+  const std::int64_t seq = body->is_object() ? json_member_i64(*body, "seq").value_or(0) : 0;
+  return route_answer(highlight_tiktok_message(app, seq));
 }
 
 constexpr LocalApiRow kRows[] = {
-    {"GET", "/api/tiktok/status", status},
-    {"GET", "/api/tiktok/joins", joins},
-    {"GET", "/api/tiktok/messages", messages},
-    {"GET", "/api/tiktok/events", events},
-    {"GET", "/api/gifts/catalog", gift_catalog},
-    {"POST", "/api/tiktok/connect", connect},
-    {"POST", "/api/tiktok/disconnect", disconnect},
-    {"POST", "/api/tiktok/clear", clear},
-    {"POST", "/api/tiktok/test", test_event},
-    {"POST", "/api/tiktok/highlight", highlight},
+    {"GET", "/api/tiktok/status", status},          {"GET", "/api/tiktok/joins", joins},
+    {"GET", "/api/tiktok/messages", messages},      {"GET", "/api/tiktok/events", events},
+    {"GET", "/api/gifts/catalog", gift_catalog},    {"POST", "/api/tiktok/connect", connect},
+    {"POST", "/api/tiktok/disconnect", disconnect}, {"POST", "/api/tiktok/clear", clear},
+    {"POST", "/api/tiktok/test", test_event},       {"POST", "/api/tiktok/highlight", highlight},
 };
 
 }  // namespace

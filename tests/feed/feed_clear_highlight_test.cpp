@@ -142,7 +142,7 @@ TEST_F(FeedClearTest, BrokenLocks) {
   EXPECT_EQ(live()->clear_seq, 1);  // memory cleared, rows kept
 
   state->live.tiktok.mark_broken();
-  for (auto res : {clear_tiktok_messages(app), highlight_tiktok_message(app, 1, std::nullopt)}) {
+  for (auto res : {clear_tiktok_messages(app), highlight_tiktok_message(app, 1)}) {
     ASSERT_FALSE(res.has_value());
     EXPECT_EQ(res.error().display(), "TikTok state lock failed.");
   }
@@ -162,27 +162,23 @@ class HighlightTest : public testing::FeedAppTest {
   }
 };
 
-TEST_F(HighlightTest, CopiesTheBufferedEntryOrTheGivenMessage) {
+TEST_F(HighlightTest, CopiesTheBufferedEntry) {
   struct Case {
     std::string name;
     std::int64_t seq;
-    std::optional<json> message;
     std::string expected_text;
     json expected_actions;
   };
-  const json given = {{"message", "given"}, {"username", "ana"}, {"actions", "kept as is"}};
   const std::vector<Case> cases = {
-      {"buffered entry", 7, std::nullopt, "hi 7", {{"likeCount", 0}}},
-      {"buffered entry wins over the message", 9, given, "hi 9", {{"likeCount", 0}}},
-      {"entry without actions gets the empty ones", 8, std::nullopt, "hi 8", nullptr},
-      {"entry gone: the given object", 2, given, "given", "kept as is"},
-      {"no entry, object without actions", 2, json{{"message", "bare"}}, "bare", nullptr},
+      {"buffered entry", 7, "hi 7", {{"likeCount", 0}}},
+      {"another buffered entry", 9, "hi 9", {{"likeCount", 0}}},
+      {"entry without actions gets the empty ones", 8, "hi 8", nullptr},
   };
   std::int64_t expected_seq = 9;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     clock.advance(std::chrono::milliseconds(5));
-    auto r = highlight_tiktok_message(app, c.seq, c.message);
+    auto r = highlight_tiktok_message(app, c.seq);
     ASSERT_TRUE(r.has_value()) << r.error().display();
     ++expected_seq;
     EXPECT_EQ(*r, json({{"ok", true}, {"latestSeq", expected_seq}}));
@@ -195,9 +191,15 @@ TEST_F(HighlightTest, CopiesTheBufferedEntryOrTheGivenMessage) {
     EXPECT_EQ(copy["receivedAt"], clock.wall_ms());
     EXPECT_EQ(copy["message"], c.expected_text);
     if (c.expected_actions.is_null())
-      EXPECT_EQ(copy["actions"], json({{"likeCount", 0}, {"giftName", ""}, {"giftCount", 0}, {"giftId", ""},
-                                       {"giftImageUrl", ""}, {"diamondCount", 0}, {"absent", false},
-                                       {"followed", false}, {"shared", false}}));
+      EXPECT_EQ(copy["actions"], json({{"likeCount", 0},
+                                       {"giftName", ""},
+                                       {"giftCount", 0},
+                                       {"giftId", ""},
+                                       {"giftImageUrl", ""},
+                                       {"diamondCount", 0},
+                                       {"absent", false},
+                                       {"followed", false},
+                                       {"shared", false}}));
     else
       EXPECT_EQ(copy["actions"], c.expected_actions);
     EXPECT_EQ(s->message_seq, expected_seq);
@@ -210,10 +212,11 @@ TEST_F(HighlightTest, CopiesTheBufferedEntryOrTheGivenMessage) {
   EXPECT_EQ(s->message_count, 9);
 }
 
-TEST_F(HighlightTest, NothingToCopyAnswersMessageNotFound) {
-  for (const auto& message : {std::optional<json>(), std::optional<json>("a text"), std::optional<json>(nullptr),
-                              std::optional<json>(json::array({1}))}) {
-    auto r = highlight_tiktok_message(app, 42, message);
+TEST_F(HighlightTest, OnlyABufferedEntryIsCopied) {
+  // Numbers the buffer does not hold (gone, never given, a copy's future
+  // number) answer message-not-found and add nothing.
+  for (std::int64_t seq : {2, 42, 0, -1}) {
+    auto r = highlight_tiktok_message(app, seq);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, json({{"ok", false}, {"error", "message-not-found"}, {"latestSeq", 9}}));
   }
@@ -229,7 +232,7 @@ TEST_F(HighlightTest, FullBufferDropsTheOldest) {
     for (int i = 1; i <= 500; ++i) s->messages.push_back(entry(i, "message"));
     s->message_seq = 500;
   }
-  ASSERT_EQ(highlight_tiktok_message(app, 250, std::nullopt).value()["latestSeq"], 501);
+  ASSERT_EQ(highlight_tiktok_message(app, 250).value()["latestSeq"], 501);
   auto s = live();
   ASSERT_EQ(s->messages.size(), 500u);
   EXPECT_EQ(s->messages.front()["seq"], 2);
@@ -238,7 +241,7 @@ TEST_F(HighlightTest, FullBufferDropsTheOldest) {
 
 TEST_F(HighlightTest, PollingShowsHighlightsWhateverTheTypesPagedQueriesNever) {
   live()->live_session_key = "ana-1";
-  ASSERT_TRUE(highlight_tiktok_message(app, 7, std::nullopt).has_value());
+  ASSERT_TRUE(highlight_tiktok_message(app, 7).has_value());
   EXPECT_EQ(seqs(get_tiktok_messages(app, {.events = std::vector<std::string>{"gift"}}).value()["messages"]),
             (Seqs{10}));
   EXPECT_TRUE(get_tiktok_messages(app, {.limit = 50}).value()["messages"].empty());

@@ -37,6 +37,11 @@ TEST_F(ApiHttpTest, LiveRowsAnswerTheirValues) {
   // "seq" given as a text reads as 0: nothing to copy.
   auto no_copy = body_json(call("POST", "/api/tiktok/highlight", R"({"seq":"1"})"));
   EXPECT_EQ(no_copy["ok"], false);
+  // An entry the feed does not hold is never copied from the body.
+  auto made_up = json{{"seq", 4242}, {"message", {{"seq", 4242}, {"eventType", "message"}, {"message", "made up"}}}};
+  auto not_found = body_json(call("POST", "/api/tiktok/highlight", made_up.dump()));
+  EXPECT_EQ(not_found["error"], "message-not-found");
+  EXPECT_EQ(body_json(call("GET", "/api/tiktok/messages"))["messages"].size(), after["messages"].size());
   auto copy = body_json(call("POST", "/api/tiktok/highlight", json{{"seq", seq}}.dump()));
   EXPECT_EQ(copy["ok"], true);
 

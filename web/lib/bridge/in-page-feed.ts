@@ -2,7 +2,7 @@
 // cannot be reached: test events, clears and highlights still work for the
 // life of the page, and the status says why nothing live arrives.
 import { InPageGames, randomBase36 } from "./in-page-game";
-import { isPlainObject, type JsonObject } from "../state/values";
+import { type JsonObject } from "../state/values";
 
 export interface NativeStore {
   tiktokSeq: number;
@@ -144,8 +144,8 @@ export function clearInPageFeed(store: NativeStore): JsonObject {
 
 /** Copies an entry (by seq, else the given message) to the featured chat; 404 when there is none. */
 export function highlightInPage(store: NativeStore, body: JsonObject, now: number): { status: number; body: JsonObject } {
-  const found = store.tiktokMessages.find((m) => m.seq === Number(body.seq));
-  const source = found ?? (isPlainObject(body.message) ? body.message : undefined);
+  // Only an entry the feed holds is copied, never the body's `message`.
+  const source = store.tiktokMessages.find((m) => m.seq === Number(body.seq));
   if (!source) return { status: 404, body: { ok: false, error: "message-not-found", latestSeq: store.tiktokSeq } };
   store.tiktokSeq += 1;
   store.tiktokMessages = [

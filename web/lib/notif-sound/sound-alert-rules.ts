@@ -165,10 +165,12 @@ export function pickSoundAlertRuleAudio(entry: FeedLike, rules: readonly SoundAl
   return matching[Math.min(matching.length - 1, Math.floor(random() * matching.length))].sound!.mp3;
 }
 
-function proxiedHere(): boolean {
-  if (typeof window === "undefined") return false;
+type PageLocation = Pick<Location, "protocol" | "hostname" | "port">;
+
+function proxiedAt(where: PageLocation | undefined): boolean {
+  if (!where) return false;
   if (isDesktop()) return true;
-  const { protocol, hostname, port } = window.location;
+  const { protocol, hostname, port } = where;
   const host = hostname.toLowerCase();
   if (protocol === shellAssetProtocol) return true;
   const loopback = host === "127.0.0.1" || host === "localhost";
@@ -177,8 +179,11 @@ function proxiedHere(): boolean {
 }
 
 /** Remote sounds go through the local server's sound proxy where the page runs in the program. */
-export function getPlayableNotifSoundSrc(src: string): string {
+export function getPlayableNotifSoundSrc(
+  src: string,
+  where: PageLocation | undefined = typeof window === "undefined" ? undefined : window.location,
+): string {
   const source = src.trim();
   if (!/^https?:\/\//i.test(source)) return source;
-  return proxiedHere() ? `${nativeNotifAudioProxyOrigin}/api/notif-sound/proxy?url=${encodeURIComponent(source)}` : source;
+  return proxiedAt(where) ? `${nativeNotifAudioProxyOrigin}/api/notif-sound/proxy?url=${encodeURIComponent(source)}` : source;
 }

@@ -16,6 +16,8 @@ export interface SongRequestItem {
   requesters: SongRequester[];
   requestCount: number;
   status: string;
+  /** The classifier's confidence, 0..1, for candidates. */
+  confidence?: number;
 }
 
 export interface SongRequestStore {
@@ -71,6 +73,7 @@ export function readSongRequestStore(body: unknown): SongRequestStore | undefine
       requesters: Array.isArray(item.requesters) ? item.requesters.map(readRequester) : [],
       requestCount: count(item.requestCount),
       status: text(item.status),
+      confidence: count(item.confidence),
     }),
   );
   return { seq: count(body.seq), items, updatedAt: count(body.updatedAt) };

@@ -2,33 +2,21 @@
 // program, with the yt-dlp stand-in answering every link with a test video
 // and a soft tone: the templates with and without tracks, and two player
 // pages that never sound at once.
-import { chmodSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, describe, expect, it } from "vitest";
 import { playerTemplateIds, playlistTemplateIds } from "@/lib/youtube/templates";
 import { screenshotPath } from "./support/browser";
-import { toneWav } from "./support/media-files";
 import { countOpaquePixels } from "./support/pixels";
 import { startSessionPerFile } from "./support/session";
+import { ytdlpStandIn } from "./support/ytdlp";
 
-const fakes = mkdtempSync(join(tmpdir(), "velmo-youtube-"));
-writeFileSync(join(fakes, "meta.json"), JSON.stringify({ id: "dQw4w9WgXcQ", title: "Lathi", uploader: "Weird Genius", duration: 90, thumbnail: "https://127.0.0.1:9/thumb.jpg" }));
-writeFileSync(join(fakes, "tone.wav"), toneWav(90));
-const ytdlp = resolve(process.cwd(), "../tests/fakes/ytdlp");
-chmodSync(join(ytdlp, "yt-dlp"), 0o755);
+const ytdlp = ytdlpStandIn({ id: "dQw4w9WgXcQ", title: "Lathi", uploader: "Weird Genius", duration: 90, thumbnail: "https://127.0.0.1:9/thumb.jpg" }, 90);
 
 const session = startSessionPerFile({
-  env: {
-    PATH: `${ytdlp}:${process.env.PATH ?? ""}`,
-    FAKE_YTDLP_JSON: join(fakes, "meta.json"),
-    FAKE_YTDLP_AUDIO: join(fakes, "tone.wav"),
-    FAKE_YTDLP_EXT: "wav",
-  },
+  env: ytdlp.env,
   chromiumArgs: ["--autoplay-policy=no-user-gesture-required"],
 });
-afterAll(() => rmSync(fakes, { recursive: true, force: true }));
+afterAll(ytdlp.remove);
 
 const pages: Page[] = [];
 afterEach(async () => {

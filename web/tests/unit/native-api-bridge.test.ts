@@ -74,7 +74,7 @@ describe("bridge routes", () => {
     expect(messages?.body.messages[0]).toMatchObject({ seq: 1, message: "menyukai live", actions: { likeCount: 7 } });
     expect(messages?.body.status).toMatchObject({ status: "disconnected", messageCount: 2, lastWarning: "TikTok native connector belum bisa dibaca dari aplikasi." });
     expect((await ask(d, "POST", "/api/tiktok/highlight", { seq: 2 }))?.body).toEqual({ ok: true, latestSeq: 3 });
-    expect(await ask(d, "POST", "/api/tiktok/highlight", { seq: 99 })).toEqual({
+    expect(await ask(d, "POST", "/api/tiktok/highlight", { seq: 99, message: { seq: 99, message: "made up" } })).toEqual({
       status: 404,
       body: { ok: false, error: "message-not-found", latestSeq: 3 },
     });

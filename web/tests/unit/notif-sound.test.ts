@@ -7,6 +7,8 @@ import {
   type NotifPreferences,
 } from "@/lib/notif-sound/notif-sound-player";
 import {
+  getCatalogAudioKey,
+  getGiftImage,
   getPlayableNotifSoundSrc,
   pickSoundAlertRuleAudio,
   readLocalNumber,
@@ -103,6 +105,27 @@ describe("sound alert rules", () => {
     expect(getPlayableNotifSoundSrc("https://sounds.test/a.mp3")).toBe("https://sounds.test/a.mp3");
   });
 
+  const proxied = "http://127.0.0.1:18991/api/notif-sound/proxy?url=https%3A%2F%2Fsounds.test%2Fa.mp3";
+  it.each([
+    ["the shell's own scheme", { protocol: "velmo:", hostname: "app", port: "" }, proxied],
+    ["the local server by address", { protocol: "http:", hostname: "127.0.0.1", port: "18991" }, proxied],
+    ["the local server by host name", { protocol: "http:", hostname: "velmo.localhost", port: "18991" }, proxied],
+    ["the development server", { protocol: "http:", hostname: "localhost", port: "3010" }, proxied],
+    ["another loopback port", { protocol: "http:", hostname: "127.0.0.1", port: "8080" }, "https://sounds.test/a.mp3"],
+    ["a public host on the server's port", { protocol: "http:", hostname: "example.test", port: "18991" }, "https://sounds.test/a.mp3"],
+  ])("a remote sound on %s", (_, where, expected) => {
+    expect(getPlayableNotifSoundSrc("https://sounds.test/a.mp3", where)).toBe(expected);
+  });
+
+  it("gives each catalog gift its rule key and picture", () => {
+    expect(getCatalogAudioKey({ giftId: 5655, giftName: "Rose" })).toBe("5655");
+    expect(getCatalogAudioKey({ giftName: "Rose" })).toBe("rose");
+    expect(getCatalogAudioKey(null)).toBe("");
+    expect(getGiftImage({ localImageUrl: "/gift-icons/rose.png", remoteImageUrl: "https://x/r.png" })).toBe("/gift-icons/rose.png");
+    expect(getGiftImage({ remoteImageUrl: "https://x/r.png" })).toBe("https://x/r.png");
+    expect(getGiftImage({})).toBe("");
+  });
+
   it("sends remote sounds through the local server's proxy inside a desktop window", () => {
     installBridgeStandIn(() => null);
     expect(getPlayableNotifSoundSrc("HTTPS://sounds.test/a b.mp3")).toBe(
@@ -115,6 +138,18 @@ describe("loading the notification preferences", () => {
   it("is master off, volume 100 and no rules when nothing is stored anywhere", async () => {
     installBridgeStandIn((_, args) => ({ ok: false, namespace: args.namespace, key: args.key, value: null }));
     expect(await loadNotifPreferences()).toEqual({ masterEnabled: false, volume: 1, rules: [] });
+  });
+
+  it("falls back to the local mirrors when the preference store cannot be reached", async () => {
+    installBridgeStandIn(() => {
+      throw new Error("store down");
+    });
+    localStorage.setItem("velmo-dock-notif.master", "true");
+    localStorage.setItem("velmo-dock-notif.volume", "40");
+    localStorage.setItem("velmo-dock-sound-alert-rules", JSON.stringify([{ id: "local", enabled: true, trigger: "share" }]));
+    const prefs = await loadNotifPreferences();
+    expect(prefs).toMatchObject({ masterEnabled: true, volume: 0.4 });
+    expect(prefs.rules.map((r) => r.id)).toEqual(["local"]);
   });
 
   it("takes stored values, cuts the rules to the stored limit, and falls back to the local mirrors", async () => {

@@ -71,7 +71,7 @@ describe("song request list", () => {
     expect(store).toEqual({
       seq: 3,
       updatedAt: 0,
-      items: [{ id: "a", title: "T", artist: "", requesters: [{ username: "u", displayName: "", profileImageUrl: "" }], requestCount: 0, status: "waiting" }],
+      items: [{ id: "a", title: "T", artist: "", requesters: [{ username: "u", displayName: "", profileImageUrl: "" }], requestCount: 0, status: "waiting", confidence: 0 }],
     });
     const settings = readSongRequestSettings({ theme: "velmo-playlist", visibleCount: "9", prefixes: null }, defaultSongRequestSettings);
     expect(settings).toMatchObject({ theme: "velmo-playlist", visibleCount: 5, prefixes: ["request", "req"] });

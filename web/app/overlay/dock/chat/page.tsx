@@ -1,5 +1,5 @@
-import { PendingPage } from "@/components/routing/pending-page";
+import { DockControlCenter } from "@/components/dock/dock-control-center";
 
 export default function DockChatPage() {
-  return <PendingPage title="Dock Control" />;
+  return <DockControlCenter />;
 }
