@@ -234,6 +234,31 @@ TEST(DesktopWindowTest, DashboardRunsTheAutomationOnALiveCommentInTheMainWindow)
   expect_clean_end(run);
 }
 
+TEST(DesktopWindowTest, MediaDialogCopiesAChosenFileIntoTheAssetsAndTheOverlayServesIt) {
+  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
+  TempDir tmp;
+  const auto shots = screenshot_dir();
+  ProbeRun run;
+  start_probe(run, VELMO_MEDIA_PROBE, tmp, {{"VELMO_PROBE_SHOTS", shots.string()}});
+  ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
+  auto& p = run.p;
+
+  // The item keeps the upload's name, the file lies in the session's folder
+  // of uploads, and the overlay's asset route serves its bytes.
+  const auto upload = finding(p, "upload");
+  ASSERT_TRUE(upload && !upload->contains("error")) << p.out << p.err;
+  const std::string name = (*upload)["sourcePath"];
+  EXPECT_EQ(name.find('/'), std::string::npos) << name;
+  EXPECT_TRUE(name.ends_with("-logo-live.png")) << name;
+  EXPECT_TRUE(fs::is_regular_file(tmp.path / "data" / "assets" / "static-overlays" / "ses_7c3e91a04bd25f68e1a9" / name));
+  EXPECT_EQ((*upload)["shown"], name);
+  EXPECT_EQ((*upload)["status"], 200);
+  EXPECT_EQ((*upload)["type"], "image/png");
+  EXPECT_EQ((*upload)["same"], true);
+  ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
+  expect_clean_end(run);
+}
+
 TEST(DesktopWindowTest, TheWindowKeepsToItsOwnPages) {
   if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
   TempDir tmp;
