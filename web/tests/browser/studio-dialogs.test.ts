@@ -102,12 +102,12 @@ describe("studio dialogs in Chromium", () => {
     await page.getByLabel("Minimal Like:").fill("25");
     await page.getByRole("button", { name: "Select Sound" }).click();
     await page.getByLabel("Cari sound").fill("   ");
-    await page.getByRole("button", { name: "SEARCH" }).click();
+    await page.getByRole("button", { name: "SEARCH", exact: true }).click();
     await page.getByText("Isi kata kunci sound dulu.").first().waitFor();
     expect(searches).toEqual([]);
     await page.getByLabel("Cari sound").fill("bell");
-    await page.getByRole("button", { name: "SEARCH" }).click();
-    await page.getByRole("button", { name: "Select" }).click();
+    await page.getByRole("button", { name: "SEARCH", exact: true }).click();
+    await page.getByRole("button", { name: "Select", exact: true }).click();
     await page.getByTestId("rule-sound").filter({ hasText: "Bell Ding" }).waitFor();
     expect(searches).toEqual(["https://myinstants-api.vercel.app/search?q=bell"]);
     await page.screenshot({ path: screenshotPath("studio-sound-alert-dialog") });
