@@ -15,7 +15,7 @@ import { sanitizeGameInteractiveOverlay } from "../state/sanitize-sections";
 import type { GiftCatalogEntry } from "./gift-catalog";
 import { clampFieldInput } from "./number-input";
 import { saveSectionEdits } from "./section-save";
-import { saveOverlayConfigSnapshot } from "./snapshot";
+import { saveOverlayConfigSnapshot } from "../studio/snapshots";
 
 export const gameSaveFailedText = "Gagal menyimpan Game Interactive.";
 

@@ -12,7 +12,7 @@ import {
 import { sanitizeGiftStageOverlay } from "../state/sanitize-sections";
 import type { GiftCatalogEntry } from "./gift-catalog";
 import { saveSectionEdits } from "./section-save";
-import { saveOverlayConfigSnapshot } from "./snapshot";
+import { saveOverlayConfigSnapshot } from "../studio/snapshots";
 
 export type GiftStageAction = (typeof giftStageActionIds)[number];
 

@@ -5,7 +5,10 @@
 import { useState } from "react";
 import { Button } from "@/components/ui/button";
 import { cardTitle } from "@/lib/studio-dialogs/card-title";
-import { copyText, currentConfigHref, dockControlRoute, withOrigin } from "@/lib/studio-dialogs/dialog-links";
+import { visibleFeatureCards } from "@/lib/catalog/features";
+import { withOrigin } from "@/lib/studio-dialogs/dialog-links";
+import { currentOverlayConfigId, getOverlayHref } from "@/lib/studio/overlay-urls";
+import { copyText } from "@/lib/studio/studio-services";
 import {
   dockBlockOf,
   dockSaveFailed,
@@ -29,6 +32,12 @@ export interface DockSettingsDialogProps extends StudioDialogProps {
   onTest?: () => void;
 }
 
+/** The dock card's address as the studio builds it: no theme, `cfg` "current". */
+function dockOverlayHref(sessionId: string): string {
+  const card = visibleFeatureCards.find((c) => c.slug === "dock-chat");
+  return card ? getOverlayHref(card, "", "", "", sessionId, "", { cfg: currentOverlayConfigId }) : `/dock-control?sid=${encodeURIComponent(sessionId)}&cfg=current`;
+}
+
 export function DockSettingsDialog(props: DockSettingsDialogProps) {
   const { open, onClose, sessionId, publicOrigin, language = "id", onNotice, onSaved, onTest, block } = props;
   const t = modalText[language];
@@ -37,7 +46,7 @@ export function DockSettingsDialog(props: DockSettingsDialogProps) {
   const [busy, setBusy] = useState(false);
   if (!open) return null;
   const working = copy.working;
-  const address = withOrigin(publicOrigin, currentConfigHref(dockControlRoute, sessionId));
+  const address = withOrigin(publicOrigin, dockOverlayHref(sessionId));
   const title = cardTitle("dock-chat", language, "Chat DOCK");
 
   const saveAndCopy = async () => {

@@ -11,7 +11,8 @@ import { Label } from "@/components/ui/label";
 import { sideLabel, type GameContestant, type GameGiftRule, type GameInteractiveOverlay, type GameSide } from "@/lib/game/game-settings";
 import { sanitizeGameInteractiveOverlay } from "@/lib/state/sanitize-sections";
 import { cardTitle } from "@/lib/studio-dialogs/card-title";
-import { copyText, currentConfigHref, gameInteractiveRoute, withOrigin } from "@/lib/studio-dialogs/dialog-links";
+import { currentConfigHref, gameInteractiveRoute, withOrigin } from "@/lib/studio-dialogs/dialog-links";
+import { copyText } from "@/lib/studio/studio-services";
 import {
   contestantWithCountry,
   createGameGiftRule,
@@ -25,6 +26,7 @@ import {
   testPowerBody,
 } from "@/lib/studio-dialogs/game-editor";
 import { loadGiftCatalog, type GiftCatalogEntry } from "@/lib/studio-dialogs/gift-catalog";
+import { PreviewStage } from "../preview-stage";
 import { DialogFrame, DialogSection } from "./dialog-frame";
 import { NumberField, SelectField, SliderField, SwitchField, TextField } from "./dialog-fields";
 import type { StudioDialogProps } from "./dialog-props";
@@ -240,13 +242,9 @@ export function GameInteractiveDialog(props: GameInteractiveDialogProps) {
           </div>
 
           <div className="space-y-4">
-            <div
-              className="relative w-full overflow-hidden rounded-lg border border-border bg-[repeating-conic-gradient(#ffffff0d_0%_25%,transparent_0%_50%)] bg-[length:24px_24px]"
-              style={{ aspectRatio: "1180 / 620" }}
-              data-testid="game-preview"
-            >
+            <PreviewStage width={1180} height={620} minScale={0.2} className="h-[320px] border border-border">
               {renderPreview?.(working, sessionId)}
-            </div>
+            </PreviewStage>
             <DialogSection title="Match Settings">
               <div className="grid gap-3 sm:grid-cols-3">
                 <NumberField

@@ -13,10 +13,12 @@ import {
 } from "@/lib/state/document";
 import { sanitizeGiftStageOverlay } from "@/lib/state/sanitize-sections";
 import { cardTitle } from "@/lib/studio-dialogs/card-title";
-import { copyText, currentConfigHref, giftStageRoute, withOrigin } from "@/lib/studio-dialogs/dialog-links";
+import { currentConfigHref, giftStageRoute, withOrigin } from "@/lib/studio-dialogs/dialog-links";
+import { copyText } from "@/lib/studio/studio-services";
 import { saveGiftStageBlock, sendStageTest, stageTestBody, stageTestToast, type StageTestKind } from "@/lib/studio-dialogs/gift-stage-editor";
 import { clampFieldInput } from "@/lib/studio-dialogs/number-input";
 import { cn } from "@/lib/utils";
+import { PreviewStage } from "../preview-stage";
 import { DialogFrame, DialogSection } from "./dialog-frame";
 import { NumberField, SwitchField } from "./dialog-fields";
 import type { StudioDialogProps } from "./dialog-props";
@@ -103,13 +105,9 @@ export function GiftStageDialog(props: GiftStageDialogProps) {
           </div>
           <div className="space-y-4">
             <div className="flex gap-4">
-              <div
-                className="relative w-56 shrink-0 overflow-hidden rounded-lg border border-border bg-[repeating-conic-gradient(#ffffff0d_0%_25%,transparent_0%_50%)] bg-[length:24px_24px]"
-                style={{ aspectRatio: "1080 / 1920" }}
-                data-testid="gift-stage-preview"
-              >
+              <PreviewStage width={1080} height={1920} minScale={0.16} className="h-[420px] w-60 shrink-0 border border-border">
                 {renderPreview?.(working, sessionId)}
-              </div>
+              </PreviewStage>
               <div className="min-w-0 flex-1 space-y-4">
                 <Button type="button" variant="outline" className="h-auto w-full justify-start whitespace-normal py-3 text-left" onClick={() => setRulesOpen(true)}>
                   <span>

@@ -9,7 +9,9 @@ import { Button } from "@/components/ui/button";
 import { Label } from "@/components/ui/label";
 import type { StaticOverlayItem } from "@/lib/state/document";
 import { cardTitle } from "@/lib/studio-dialogs/card-title";
-import { copyText, getStaticOverlayHref, withOrigin } from "@/lib/studio-dialogs/dialog-links";
+import { withOrigin } from "@/lib/studio-dialogs/dialog-links";
+import { getStaticOverlayHref } from "@/lib/studio/overlay-urls";
+import { copyText } from "@/lib/studio/studio-services";
 import {
   addStaticItem,
   itemsWithApplied,
