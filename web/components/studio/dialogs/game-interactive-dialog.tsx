@@ -12,7 +12,6 @@ import { sideLabel, type GameContestant, type GameGiftRule, type GameInteractive
 import { sanitizeGameInteractiveOverlay } from "@/lib/state/sanitize-sections";
 import { cardTitle } from "@/lib/studio-dialogs/card-title";
 import { currentConfigHref, gameInteractiveRoute, withOrigin } from "@/lib/studio-dialogs/dialog-links";
-import { copyText } from "@/lib/studio/studio-services";
 import {
   contestantWithCountry,
   createGameGiftRule,
@@ -65,13 +64,14 @@ function ColourField({ label, value, onChange }: { label: string; value: string;
 export function GameInteractiveDialog(props: GameInteractiveDialogProps) {
   const { open, onClose, sessionId, publicOrigin, language = "id", onNotice, onSaved, block, renderPreview } = props;
   const copy = useSectionCopy("gameInteractiveOverlay", sanitizeGameInteractiveOverlay, { open, sessionId, given: block });
-  const { busy, run } = useSaveFirst(
+  const { busy, run, applyAndCopy } = useSaveFirst(
     copy,
     (taken, edited) => saveGameBlock(sessionId, taken, edited),
     (stored) => {
       onSaved?.(stored);
       onNotice?.("settingsSaved");
     },
+    onNotice,
   );
   const [catalog, setCatalog] = useState<GiftCatalogEntry[]>([]);
   const [catalogReady, setCatalogReady] = useState(false);
@@ -106,11 +106,6 @@ export function GameInteractiveDialog(props: GameInteractiveDialogProps) {
   const testSide = (side: GameSide) =>
     run(async (stored) => {
       if (await sendGamePower(testPowerBody(stored, side, sessionId))) onNotice?.({ text: `Test ${sideLabel(side)} gift terkirim.` });
-    });
-  const applyAndCopy = () =>
-    run(async () => {
-      await copyText(address);
-      onNotice?.("linkCopied");
     });
 
   return (
@@ -310,7 +305,7 @@ export function GameInteractiveDialog(props: GameInteractiveDialogProps) {
               <Button type="button" variant="outline" disabled={busy} onClick={() => void testSide("right")}>
                 Test Right
               </Button>
-              <Button type="button" disabled={busy} onClick={() => void applyAndCopy()} className="ml-auto">
+              <Button type="button" disabled={busy} onClick={() => void applyAndCopy(address)} className="ml-auto">
                 Apply &amp; Copy URL
               </Button>
             </div>

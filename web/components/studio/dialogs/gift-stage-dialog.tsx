@@ -14,7 +14,6 @@ import {
 import { sanitizeGiftStageOverlay } from "@/lib/state/sanitize-sections";
 import { cardTitle } from "@/lib/studio-dialogs/card-title";
 import { currentConfigHref, giftStageRoute, withOrigin } from "@/lib/studio-dialogs/dialog-links";
-import { copyText } from "@/lib/studio/studio-services";
 import { saveGiftStageBlock, sendStageTest, stageTestBody, stageTestToast, type StageTestKind } from "@/lib/studio-dialogs/gift-stage-editor";
 import { clampFieldInput } from "@/lib/studio-dialogs/number-input";
 import { cn } from "@/lib/utils";
@@ -37,13 +36,14 @@ export interface GiftStageDialogProps extends StudioDialogProps {
 export function GiftStageDialog(props: GiftStageDialogProps) {
   const { open, onClose, sessionId, publicOrigin, language = "id", onNotice, onSaved, block, renderPreview } = props;
   const copy = useSectionCopy("giftStageOverlay", sanitizeGiftStageOverlay, { open, sessionId, given: block });
-  const { busy, run } = useSaveFirst(
+  const { busy, run, applyAndCopy } = useSaveFirst(
     copy,
     (taken, edited) => saveGiftStageBlock(sessionId, taken, edited),
     (stored) => {
       onSaved?.(stored);
       onNotice?.("settingsSaved");
     },
+    onNotice,
   );
   const [rulesOpen, setRulesOpen] = useState(false);
   if (!open) return null;
@@ -55,11 +55,6 @@ export function GiftStageDialog(props: GiftStageDialogProps) {
     run(async (stored) => {
       const ok = await sendStageTest(stageTestBody(kind, stored));
       onNotice?.({ text: stageTestToast(kind, ok) });
-    });
-  const applyAndCopy = () =>
-    run(async () => {
-      await copyText(address);
-      onNotice?.("linkCopied");
     });
 
   return (
@@ -98,7 +93,7 @@ export function GiftStageDialog(props: GiftStageDialogProps) {
               <Button type="button" variant="outline" disabled={busy} onClick={() => void test("Gift")}>
                 Test Gift
               </Button>
-              <Button type="button" disabled={busy} onClick={() => void applyAndCopy()}>
+              <Button type="button" disabled={busy} onClick={() => void applyAndCopy(address)}>
                 {busy ? "Menyimpan..." : "Apply & Copy URL"}
               </Button>
             </div>

@@ -4,12 +4,15 @@
 // when the save worked, so each works on what the dialog shows. One action at
 // a time: the busy flag disables the buttons meanwhile.
 import { useState } from "react";
+import { copyText } from "@/lib/studio/studio-services";
+import type { StudioNotice } from "./dialog-props";
 import type { SectionCopy } from "./use-section-copy";
 
 export function useSaveFirst<T>(
   copy: SectionCopy<T>,
   save: (taken: T, edited: T) => Promise<T>,
   onStored: (stored: T) => void,
+  onNotice?: (notice: StudioNotice) => void,
 ) {
   const [busy, setBusy] = useState(false);
   /** Saves, then runs `after` with the stored block; a failed save stops here without a message. */
@@ -28,5 +31,11 @@ export function useSaveFirst<T>(
       setBusy(false);
     }
   };
-  return { busy, run };
+  /** Apply & Copy URL: saves, then copies the overlay's address. */
+  const applyAndCopy = (address: string) =>
+    run(async () => {
+      await copyText(address);
+      onNotice?.("linkCopied");
+    });
+  return { busy, run, applyAndCopy };
 }
