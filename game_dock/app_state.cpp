@@ -1,15 +1,10 @@
 #include "game_dock/app_state.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-
 #include "game_dock/default_game_overlay.h"
 #include "store/json_text.h"
 #include "store/kv_store.h"
 #include "store/text.h"
+#include "store/whole_file.h"
 
 namespace velmo {
 namespace {
@@ -21,23 +16,8 @@ std::string session_key(const std::optional<std::string>& session_id) {
 }
 
 DResult<std::string> read_text_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(DesktopError::io(std::error_code(errno, std::generic_category())));
-  std::string text;
-  char buf[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return fail(DesktopError::io(std::error_code(err, std::generic_category())));
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (!is_valid_utf8(text)) return fail(DesktopError::io("stream did not contain valid UTF-8"));
+  auto text = read_whole_file(path);
+  if (text && !is_valid_utf8(*text)) return fail(DesktopError::io("stream did not contain valid UTF-8"));
   return text;
 }
 

@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include "platform/unique_fd.h"
+#include "store/whole_file.h"
 
 namespace velmo {
 namespace {
@@ -12,51 +12,31 @@ namespace {
 constexpr int kOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // Reads the whole file behind `fd` when it is a regular file; closes `fd`.
-std::optional<std::string> read_regular_fd(int fd) {
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
+std::optional<std::string> read_regular_fd(int raw) {
+  const platform::UniqueFd fd(raw);
+  if (!fd.valid()) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
-    while (true) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      if (n == 0) {
-        bytes = std::move(out);
-        break;
-      }
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return bytes;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  auto bytes = read_whole_fd(fd.get());
+  if (!bytes) return std::nullopt;
+  return std::move(*bytes);
 }
 
 }  // namespace
 
 std::optional<std::string> read_regular_file_below(const std::filesystem::path& folder, std::string_view relative) {
   if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (dir >= 0) {
+  platform::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  while (dir.valid()) {
     const auto slash = relative.find('/');
     const std::string part(relative.substr(0, slash));
     if (part.empty() || part == "." || part == "..") break;
-    if (slash == std::string_view::npos) {
-      const int fd = ::openat(dir, part.c_str(), kOpenFlags);
-      ::close(dir);
-      return read_regular_fd(fd);
-    }
+    if (slash == std::string_view::npos) return read_regular_fd(::openat(dir.get(), part.c_str(), kOpenFlags));
     // A folder on the way is entered only when it is a real folder, not a
     // link to one.
-    const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(dir);
-    dir = next;
+    dir.reset(::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     relative.remove_prefix(slash + 1);
   }
-  if (dir >= 0) ::close(dir);
   return std::nullopt;
 }
 

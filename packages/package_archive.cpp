@@ -1,5 +1,7 @@
 #include "packages/package_archive.h"
 
+#include "platform/unique_fd.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,17 +56,10 @@ DResult<void> make_dirs(const fs::path& dir) {
   return {};
 }
 
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 DResult<void> write_entry(zip_file_t* file, const fs::path& path, std::uint64_t& budget) {
   if (auto r = make_dirs(path.parent_path()); !r) return r;
-  Fd out{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644)};
-  if (out.fd < 0) return fail(errno_error(errno));
+  platform::UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!out.valid()) return fail(errno_error(errno));
   char buf[64 * 1024];
   for (;;) {
     const zip_int64_t n = zip_fread(file, buf, sizeof buf);
@@ -73,7 +68,7 @@ DResult<void> write_entry(zip_file_t* file, const fs::path& path, std::uint64_t&
     if (static_cast<std::uint64_t>(n) > budget) return fail("Zip overlay package terlalu besar.");
     budget -= static_cast<std::uint64_t>(n);
     for (zip_int64_t done = 0; done < n;) {
-      const ssize_t w = ::write(out.fd, buf + done, static_cast<std::size_t>(n - done));
+      const ssize_t w = ::write(out.get(), buf + done, static_cast<std::size_t>(n - done));
       if (w < 0) {
         if (errno == EINTR) continue;
         return fail(errno_error(errno));
@@ -81,7 +76,7 @@ DResult<void> write_entry(zip_file_t* file, const fs::path& path, std::uint64_t&
       done += w;
     }
   }
-  if (::close(std::exchange(out.fd, -1)) != 0) return fail(errno_error(errno));
+  if (const int err = out.close(); err != 0) return fail(errno_error(err));
   return {};
 }
 

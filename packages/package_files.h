@@ -10,9 +10,6 @@
 
 namespace velmo {
 
-// The whole file, or the file system's error (a folder is EISDIR).
-DResult<std::string> read_package_file(const std::filesystem::path& path);
-
 // Every element of the payload's "files" names a file under `dir` ("path")
 // whose SHA-256 is its "sha256" (either case, blanks around it ignored).
 DResult<void> verify_overlay_package_files(const std::filesystem::path& dir, const nlohmann::json& payload);

@@ -1,5 +1,7 @@
 #include "platform/child_process.h"
 
+#include "platform/unique_fd.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,19 +20,6 @@ namespace velmo::platform {
 namespace {
 
 using Mono = std::chrono::steady_clock;
-
-// Closes what it holds when it goes out of scope.
-struct Fd {
-  int fd = -1;
-  Fd() = default;
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
-  void reset() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
 
 struct SpawnSetup {
   posix_spawn_file_actions_t actions{};
@@ -77,18 +66,18 @@ ChildOutcome ended_with(int status) {
 
 std::expected<ChildOutcome, std::string> run_child_process(const ChildRequest& request) {
   if (request.argv.empty()) return std::unexpected(std::string(std::strerror(EINVAL)));
-  std::array<Fd, 2> out_pipe, err_pipe;
+  std::array<UniqueFd, 2> out_pipe, err_pipe;
   for (auto* p : {&out_pipe, &err_pipe}) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(std::string(std::strerror(errno)));
-    (*p)[0].fd = fds[0];
-    (*p)[1].fd = fds[1];
+    (*p)[0].reset(fds[0]);
+    (*p)[1].reset(fds[1]);
   }
 
   SpawnSetup setup;
   ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&setup.actions, out_pipe[1].fd, 1);
-  ::posix_spawn_file_actions_adddup2(&setup.actions, err_pipe[1].fd, 2);
+  ::posix_spawn_file_actions_adddup2(&setup.actions, out_pipe[1].get(), 1);
+  ::posix_spawn_file_actions_adddup2(&setup.actions, err_pipe[1].get(), 2);
   if (!request.working_dir.empty()) ::posix_spawn_file_actions_addchdir_np(&setup.actions, request.working_dir.c_str());
   // Its own process group, so that a time-out ends everything it started;
   // default signal handling and an empty mask, whatever the program set.
@@ -119,7 +108,7 @@ std::expected<ChildOutcome, std::string> run_child_process(const ChildRequest& r
   const auto deadline = Mono::now() + request.timeout;
   std::string out;
   std::string err;
-  std::array<pollfd, 2> watch{pollfd{out_pipe[0].fd, POLLIN, 0}, pollfd{err_pipe[0].fd, POLLIN, 0}};
+  std::array<pollfd, 2> watch{pollfd{out_pipe[0].get(), POLLIN, 0}, pollfd{err_pipe[0].get(), POLLIN, 0}};
   std::array<std::string*, 2> sinks{&out, &err};
   char buf[65536];
   const auto timed_out = [&] {

@@ -19,21 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxMessage = 64 * 1024;
+constexpr std::size_t kMaxMessage = std::size_t{64} * 1024;
 constexpr int kIoTimeoutMs = 5000;
 
 std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f = -1) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int release() { return std::exchange(fd, -1); }
-};
 
 // Does the peer on a connected Unix socket run as this user?
 bool peer_is_same_user(int fd) {
@@ -94,7 +83,7 @@ std::string folder_key(const fs::path& data_dir) {
 }
 
 Result<void> check_private_dir(const fs::path& dir, bool require_no_group_access) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0) return std::unexpected(errno_text(dir.c_str()));
   if (!S_ISDIR(st.st_mode)) return std::unexpected(dir.string() + " is not a folder");
   if (st.st_uid != geteuid()) return std::unexpected(dir.string() + " belongs to another user");
@@ -109,9 +98,9 @@ Result<int> connect_to(const fs::path& socket_path) {
   const auto p = socket_path.string();
   if (p.size() >= sizeof addr.sun_path) return std::unexpected("socket path too long: " + p);
   std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.fd < 0) return std::unexpected(errno_text("socket"));
-  if (::connect(fd.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return std::unexpected(errno_text("socket"));
+  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
     return std::unexpected(errno_text("connect"));
   return fd.release();
 }
@@ -139,10 +128,10 @@ Result<std::unique_ptr<SingleInstance>> claim_single_instance(const fs::path& so
   const auto socket_path = socket_dir / ("instance-" + key + ".sock");
   const auto lock_path = socket_dir / ("instance-" + key + ".lock");
 
-  Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (lock.fd < 0) return std::unexpected(errno_text(lock_path.c_str()));
+  UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (lock.get() < 0) return std::unexpected(errno_text(lock_path.c_str()));
 
-  if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) return std::unexpected(errno_text("flock"));
     // Another process holds the folder: hand it this launch. It binds its
     // socket right after taking the lock, so allow it a moment to appear.
@@ -154,13 +143,13 @@ Result<std::unique_ptr<SingleInstance>> claim_single_instance(const fs::path& so
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         continue;
       }
-      Fd conn(*fd);
-      if (!peer_is_same_user(conn.fd)) return std::unexpected("the running instance belongs to another user");
+      UniqueFd conn(*fd);
+      if (!peer_is_same_user(conn.get())) return std::unexpected("the running instance belongs to another user");
       std::error_code ec;
       Json msg = {{"args", args}, {"cwd", fs::current_path(ec).string()}};
-      if (!write_all(conn.fd, msg.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"))
+      if (!write_all(conn.get(), msg.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"))
         return std::unexpected("the running instance did not take the launch");
-      auto reply = read_line(conn.fd);
+      auto reply = read_line(conn.get());
       if (!reply || *reply != "ok") return std::unexpected("the running instance did not take the launch");
       return nullptr;
     }
@@ -174,17 +163,17 @@ Result<std::unique_ptr<SingleInstance>> claim_single_instance(const fs::path& so
   const auto p = socket_path.string();
   if (p.size() >= sizeof addr.sun_path) return std::unexpected("socket path too long: " + p);
   std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
-  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (listener.fd < 0) return std::unexpected(errno_text("socket"));
-  if (::bind(listener.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (listener.get() < 0) return std::unexpected(errno_text("socket"));
+  if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
     return std::unexpected(errno_text("bind"));
   ::chmod(socket_path.c_str(), 0700);
-  if (::listen(listener.fd, 8) != 0) return std::unexpected(errno_text("listen"));
+  if (::listen(listener.get(), 8) != 0) return std::unexpected(errno_text("listen"));
 
   std::unique_ptr<SingleInstance> self(new SingleInstance());
   self->socket_path_ = socket_path;
-  self->lock_fd_ = lock.release();
-  self->listen_fd_ = listener.release();
+  self->lock_fd_ = std::move(lock);
+  self->listen_fd_ = std::move(listener);
   self->on_second_launch_ = std::move(on_second_launch);
   self->thread_ = std::thread([s = self.get()] { s->serve(); });
   return self;
@@ -192,7 +181,7 @@ Result<std::unique_ptr<SingleInstance>> claim_single_instance(const fs::path& so
 
 void SingleInstance::serve() {
   for (;;) {
-    const int c = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int c = ::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (stopping_) {
       if (c >= 0) ::close(c);
       return;
@@ -201,9 +190,9 @@ void SingleInstance::serve() {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;
     }
-    Fd conn(c);
-    if (!peer_is_same_user(conn.fd)) continue;
-    auto line = read_line(conn.fd);
+    UniqueFd conn(c);
+    if (!peer_is_same_user(conn.get())) continue;
+    auto line = read_line(conn.get());
     if (!line) continue;
     auto msg = Json::parse(*line, nullptr, false);
     std::vector<std::string> args;
@@ -215,17 +204,17 @@ void SingleInstance::serve() {
       if (auto w = msg.find("cwd"); w != msg.end() && w->is_string()) cwd = w->get<std::string>();
     }
     if (on_second_launch_) on_second_launch_(std::move(args), std::move(cwd));
-    (void)write_all(conn.fd, "ok\n");
+    (void)write_all(conn.get(), "ok\n");
   }
 }
 
 SingleInstance::~SingleInstance() {
   stopping_ = true;
-  if (listen_fd_ >= 0) ::shutdown(listen_fd_, SHUT_RDWR);
+  if (listen_fd_.valid()) ::shutdown(listen_fd_.get(), SHUT_RDWR);
   if (thread_.joinable()) thread_.join();
-  if (listen_fd_ >= 0) ::close(listen_fd_);
+  listen_fd_.reset();
   ::unlink(socket_path_.c_str());
-  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_.reset();
 }
 
 }  // namespace velmo::platform

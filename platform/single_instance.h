@@ -12,6 +12,7 @@
 
 #include "platform/app.h"
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 
 namespace velmo::platform {
 
@@ -32,14 +33,15 @@ class SingleInstance {
   const std::filesystem::path& socket_path() const { return socket_path_; }
 
  private:
-  friend Result<std::unique_ptr<SingleInstance>> claim_single_instance(
-      const std::filesystem::path&, const std::filesystem::path&, std::vector<std::string>, SecondLaunchHandler);
+  friend Result<std::unique_ptr<SingleInstance>> claim_single_instance(const std::filesystem::path&,
+                                                                       const std::filesystem::path&,
+                                                                       std::vector<std::string>, SecondLaunchHandler);
   SingleInstance() = default;
   void serve();
 
   std::filesystem::path socket_path_;
-  int lock_fd_ = -1;
-  int listen_fd_ = -1;
+  UniqueFd lock_fd_;
+  UniqueFd listen_fd_;
   std::atomic<bool> stopping_{false};
   SecondLaunchHandler on_second_launch_;
   std::thread thread_;
