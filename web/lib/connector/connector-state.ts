@@ -18,7 +18,9 @@ export interface TikTokStatus {
 
 export type PendingAction = "connect" | "disconnect" | undefined;
 
-export const connectorTexts: Record<Language, Record<string, string>> = {
+export type ConnectorTexts = Record<string, string>;
+
+export const connectorTexts: Record<Language, ConnectorTexts> = {
   id: {
     eyebrow: "Konektor",
     title: "Konektor TikTok Live",
