@@ -16,6 +16,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <set>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -40,6 +41,7 @@ struct FakePushServer::Impl {
   std::size_t next_script = 0;
   PushScript fallback;
   std::vector<PushConnection> connections;
+  std::set<std::string> signals;
 
   template <class F>
   void update(std::size_t index, F&& f) {
@@ -53,6 +55,10 @@ struct FakePushServer::Impl {
   std::size_t frames_of(std::size_t index) {
     std::lock_guard lock(mutex);
     return connections[index].frames.size();
+  }
+  bool signalled(const std::string& name) {
+    std::lock_guard lock(mutex);
+    return signals.contains(name);
   }
   bool ended(std::size_t index) {
     std::lock_guard lock(mutex);
@@ -159,6 +165,9 @@ struct FakePushServer::Impl {
         case PushStep::AwaitFrames:
           co_await poll_until([this, index, n = step.frames] { return frames_of(index) >= n || ended(index); });
           break;
+        case PushStep::AwaitSignal:
+          co_await poll_until([this, index, &step] { return signalled(step.data) || ended(index); });
+          break;
         case PushStep::Drop: {
           boost::system::error_code ignored;
           beast::get_lowest_layer(*ws).shutdown(tcp::socket::shutdown_both, ignored);
@@ -191,6 +200,11 @@ void FakePushServer::add(PushScript script) {
 void FakePushServer::set_fallback(PushScript script) {
   std::lock_guard lock(impl_->mutex);
   impl_->fallback = std::move(script);
+}
+
+void FakePushServer::signal(const std::string& name) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->signals.insert(name);
 }
 
 std::vector<PushConnection> FakePushServer::connections() const {

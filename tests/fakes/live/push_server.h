@@ -23,11 +23,11 @@
 namespace velmo::fakes {
 
 struct PushStep {
-  enum Kind { Binary, Text, Ping, Close, Pause, AwaitFrames, Drop, Hold };
+  enum Kind { Binary, Text, Ping, Close, Pause, AwaitFrames, AwaitSignal, Drop, Hold };
   Kind kind = Binary;
-  std::string data;                         // Binary, Text, Ping payload
-  std::chrono::milliseconds pause{0};       // Pause
-  std::size_t frames = 0;                   // AwaitFrames: until the client sent this many
+  std::string data;                    // Binary, Text, Ping payload; AwaitSignal name
+  std::chrono::milliseconds pause{0};  // Pause
+  std::size_t frames = 0;              // AwaitFrames: until the client sent this many
 
   static PushStep binary(std::string d) { return {Binary, std::move(d)}; }
   static PushStep text(std::string d) { return {Text, std::move(d)}; }
@@ -35,6 +35,8 @@ struct PushStep {
   static PushStep close() { return {Close}; }
   static PushStep sleep(std::chrono::milliseconds ms) { return {Pause, {}, ms}; }
   static PushStep await_frames(std::size_t n) { return {AwaitFrames, {}, {}, n}; }
+  // Waits until the test calls `signal` with this name (or the client goes).
+  static PushStep await_signal(std::string name) { return {AwaitSignal, std::move(name)}; }
   static PushStep drop() { return {Drop}; }
   // Keep the connection open, sending nothing, until the client goes.
   static PushStep hold() { return {Hold}; }
@@ -50,10 +52,10 @@ struct PushScript {
 struct PushConnection {
   std::string connect_request;  // the CONNECT request as received (with expect_connect)
   std::string target;
-  HeaderList upgrade_headers;   // in the order received
+  HeaderList upgrade_headers;       // in the order received
   std::vector<std::string> frames;  // binary messages from the client, in order
   bool upgraded = false;
-  bool ended = false;            // the client side is gone
+  bool ended = false;  // the client side is gone
   bool close_frame_received = false;
 };
 
@@ -69,6 +71,9 @@ class FakePushServer {
   // plays `fallback`.
   void add(PushScript script);
   void set_fallback(PushScript script);
+
+  // Lets every script waiting at `await_signal(name)` go on, now and later.
+  void signal(const std::string& name);
 
   std::vector<PushConnection> connections() const;
   std::size_t accepted() const;
