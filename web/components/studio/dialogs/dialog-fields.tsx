@@ -1,7 +1,7 @@
 "use client";
 
 // Labelled form rows of the studio's dialogs, built on the standard controls.
-import { useId, useState, type ReactNode } from "react";
+import { cloneElement, useId, useState, type ReactElement, type ReactNode } from "react";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { Label } from "@/components/ui/label";
@@ -203,5 +203,50 @@ export function AddressField({
         </Button>
       </div>
     </Row>
+  );
+}
+
+/** A label over any one control (tied to it by id), with an optional hint under it. */
+export function ControlField({ label, hint, children }: { label: ReactNode; hint?: ReactNode; children: ReactElement<{ id?: string }> }) {
+  const ownId = useId();
+  const id = children.props.id ?? ownId;
+  return (
+    <Row id={id} label={label}>
+      {cloneElement(children, { id })}
+      {hint ? <p className="text-[11px] leading-snug text-muted-foreground">{hint}</p> : null}
+    </Row>
+  );
+}
+
+export type ChoiceOption = string | { value: string; label: string };
+
+/** A select over plain values or value-label pairs, with an optional empty first entry. */
+export function ChoiceSelect({
+  id,
+  value,
+  options,
+  onChange,
+  empty,
+  disabled,
+}: {
+  id?: string;
+  value: string;
+  options: readonly ChoiceOption[];
+  onChange: (value: string) => void;
+  empty?: string;
+  disabled?: boolean;
+}) {
+  return (
+    <Select id={id} value={value} disabled={disabled} onChange={(e) => onChange(e.target.value)}>
+      {empty !== undefined ? <option value="">{empty}</option> : null}
+      {options.map((o) => {
+        const { value: v, label } = typeof o === "string" ? { value: o, label: o } : o;
+        return (
+          <option key={v} value={v}>
+            {label}
+          </option>
+        );
+      })}
+    </Select>
   );
 }

@@ -2,7 +2,7 @@
 import type { Language } from "@/lib/language";
 
 /** A report to the studio frame: one of its own toasts, or a text of the dialog's. */
-export type StudioNotice = "settingsSaved" | "staticSaved" | "linkCopied" | { text: string };
+export type StudioNotice = "settingsSaved" | "staticSaved" | "obsSaved" | "linkCopied" | { text: string };
 
 export interface StudioDialogProps {
   open: boolean;
