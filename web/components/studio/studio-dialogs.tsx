@@ -5,12 +5,15 @@
 // stage, the automation and the sound alerts plug in here by kind; a kind
 // without a component yet opens the placeholder dialog.
 import type { ComponentType } from "react";
+import { AutomationDialog } from "./dialogs/automation-dialog";
 import { DockSettingsDialog } from "./dialogs/dock-settings-dialog";
 import type { StudioDialogProps as DialogProps, StudioNotice } from "./dialogs/dialog-props";
 import { GameInteractiveDialog } from "./dialogs/game-interactive-dialog";
 import { GiftStageDialog } from "./dialogs/gift-stage-dialog";
 import { MediaOverlayDialog } from "./dialogs/media-overlay-dialog";
+import { SongRequestDialog } from "./dialogs/song-request-dialog";
 import { SoundAlertDialog } from "./dialogs/sound-alert-dialog";
+import { YouTubeDialog } from "./dialogs/youtube-dialog";
 import { dashboardText } from "@/lib/studio/studio-texts";
 import type { FeatureCard } from "@/lib/catalog/features";
 import type { Language } from "@/lib/language";
@@ -71,4 +74,7 @@ export const studioDialogs: Partial<Record<StudioDialogKind, ComponentType<Setti
   game: (p) => <GameInteractiveDialog {...dialogProps(p)} block={p.copies.gameInteractiveOverlay} onSaved={(block) => p.onSaved({ gameInteractiveOverlay: block })} />,
   "gift-stage": (p) => <GiftStageDialog {...dialogProps(p)} block={p.copies.giftStageOverlay} onSaved={(block) => p.onSaved({ giftStageOverlay: block })} />,
   "sound-alert": (p) => <SoundAlertDialog {...dialogProps(p)} />,
+  automation: (p) => <AutomationDialog {...dialogProps(p)} automation={p.copies.automation} onSaved={(automation) => p.onSaved({ automation })} />,
+  youtube: (p) => <YouTubeDialog {...dialogProps(p)} onTest={() => void p.onTest()} onSaved={(automation) => p.onSaved({ automation })} />,
+  "song-request": (p) => <SongRequestDialog {...dialogProps(p)} />,
 };

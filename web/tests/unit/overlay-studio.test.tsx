@@ -66,17 +66,10 @@ describe("overlay studio", () => {
     expect(navigator.clipboard.writeText).toHaveBeenCalledWith(`${window.location.origin}/overlay/viewer/status?sid=ses_0123456789abcdef0123&cfg=current`);
   });
 
-  it("opens the placeholder for a settings dialog that is not built yet", async () => {
+  it.each(["static-overlay", "youtube-playlist", "song-request-playlist", "obs-trigger"])("opens the settings dialog of %s from its card", async (slug) => {
     localServer();
     renderStudio();
-    fireEvent.click(screen.getByTestId("feature-card-youtube-playlist"));
-    expect(await screen.findByTestId("pending-dialog")).toBeTruthy();
-  });
-
-  it("opens the settings dialogs that are built from their cards", async () => {
-    localServer();
-    renderStudio();
-    fireEvent.click(screen.getByTestId("feature-card-static-overlay"));
+    fireEvent.click(screen.getByTestId(`feature-card-${slug}`));
     expect(await screen.findByRole("dialog")).toBeTruthy();
     expect(screen.queryByTestId("pending-dialog")).toBeNull();
   });

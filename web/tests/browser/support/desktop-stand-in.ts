@@ -7,7 +7,7 @@ import type { BrowserContext, Page, Route } from "playwright-core";
 export type Call = { cmd: string; args: Record<string, unknown> };
 
 export interface StandInOptions {
-  /** The command's answer; anything not answered is null. */
+  /** The command's answer (or a promise of it); anything not answered is null. */
   answer: (call: Call) => unknown;
   calls: Call[];
   /** Requests to http://127.0.0.1:18991 (the fixed local server address). */
@@ -16,11 +16,11 @@ export interface StandInOptions {
 
 export async function desktopPage(context: BrowserContext, options: StandInOptions): Promise<Page> {
   const page = await context.newPage();
-  await page.exposeFunction("velmoStandInCall", (message: string) => {
+  await page.exposeFunction("velmoStandInCall", async (message: string) => {
     const { cmd, args } = JSON.parse(message) as Call;
     const call = { cmd, args };
     options.calls.push(call);
-    return JSON.stringify(options.answer(call) ?? null);
+    return JSON.stringify((await options.answer(call)) ?? null);
   });
   await page.addInitScript(() => {
     const standIn = window as unknown as {
@@ -54,5 +54,22 @@ export function toProgram(origin: string, seen?: (pathAndQuery: string, body: un
     const response = await route.fetch({ url: `${origin}${url.pathname}${url.search}` });
     const pageOrigin = (await request.headerValue("origin")) ?? "*";
     await route.fulfill({ response, headers: { ...response.headers(), "access-control-allow-origin": pageOrigin } });
+  };
+}
+
+/** Answers the window's document commands from the program under test, as the shell does. */
+export function documentCommandsOf(origin: string) {
+  const path = (args: Record<string, unknown>) => `${origin}/api/state?sid=${encodeURIComponent(String(args.sessionId ?? ""))}`;
+  return async (call: Call): Promise<unknown> => {
+    switch (call.cmd) {
+      case "get_app_state":
+        return (await fetch(path(call.args))).json();
+      case "save_app_state": {
+        const init = { method: "PUT", headers: { "Content-Type": "application/json" }, body: JSON.stringify(call.args.stateValue) };
+        return (await fetch(path(call.args), init)).json();
+      }
+      default:
+        return null;
+    }
   };
 }
