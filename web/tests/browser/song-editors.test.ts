@@ -58,7 +58,7 @@ describe("YouTube dialog", () => {
     expect(saved.youtubePlaylistOverlay.player).toMatchObject({ template: "pulse", visualizer: "waveform" });
     const snapshot = await api(`/api/overlay/config?sid=${sid}&overlayId=youtube-player&cfg=current`);
     expect(snapshot.config).toMatchObject({ template: "pulse", visualizer: "waveform" });
-    expect(await api("/api/preferences?namespace=youtube&key=playerTemplate")).toMatchObject({ value: "pulse" });
+    expect(await api("/api/preferences?namespace=youtube&key=playerTemplate")).toMatchObject({ value: { value: "pulse" } });
 
     // The playlist tab, saved again: the same rule, replaced.
     await dialog.getByRole("tab", { name: "Playlist" }).click();

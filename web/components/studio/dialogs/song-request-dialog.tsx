@@ -107,7 +107,8 @@ function SongRequestDialogBody({ onClose, sessionId, language = "id", publicOrig
     set({ enabled });
     setBusy(true);
     try {
-      take(await putSongRequestSettings({ enabled }, "Status Playlist Request gagal disimpan."));
+      // Only the switch is stored; the other edits stay in the dialog until a save.
+      await putSongRequestSettings({ enabled }, "Status Playlist Request gagal disimpan.");
       toast(enabled ? "Playlist Request diaktifkan." : "Playlist Request dinonaktifkan.");
     } catch (error) {
       set({ enabled: before });
