@@ -8,7 +8,7 @@ import { appRulePreferenceKeys, appRulesPreferencesNamespace, youtubePlaylistMax
 import { migrateLocalStoragePreference, setDesktopPreference } from "../preferences";
 import { currentConfigHref, withOrigin } from "../studio-dialogs/dialog-links";
 import { readStateDocument, writeStateDocument } from "../studio-dialogs/section-save";
-import { saveOverlayConfigSnapshot } from "../studio-dialogs/snapshot";
+import { saveOverlayConfigSnapshot } from "../studio/snapshots";
 import { youtubePlaylistFontFamilies } from "../state/limits";
 import { asObject, type JsonObject } from "../state/values";
 import { playerTemplateIds, playlistTemplateIds, youtubeVisualizers, type YouTubeOverlayKind } from "./templates";

@@ -25,7 +25,7 @@ import {
 } from "@/lib/song-requests/song-request-settings";
 import { isPlainObject } from "@/lib/state/values";
 import { cardTitle } from "@/lib/studio-dialogs/card-title";
-import { copyText } from "@/lib/studio-dialogs/dialog-links";
+import { copyText } from "@/lib/studio/studio-services";
 import { cn } from "@/lib/utils";
 import { PreviewStage } from "@/components/studio/preview-stage";
 import { DialogFrame, DialogSection } from "./dialog-frame";

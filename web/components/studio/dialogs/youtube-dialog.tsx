@@ -13,7 +13,7 @@ import { Input } from "@/components/ui/input";
 import type { AutomationConfig } from "@/lib/automation/automation-config";
 import { getControlTextDefault } from "@/lib/catalog/control-defaults";
 import { cardTitle } from "@/lib/studio-dialogs/card-title";
-import { copyText } from "@/lib/studio-dialogs/dialog-links";
+import { copyText } from "@/lib/studio/studio-services";
 import { youtubePlaylistFontFamilies } from "@/lib/state/limits";
 import { cn } from "@/lib/utils";
 import { createYouTubePreviewState } from "@/lib/youtube/preview-state";
