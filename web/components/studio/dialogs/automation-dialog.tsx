@@ -23,6 +23,7 @@ import {
 } from "@/lib/automation/automation-editor";
 import { emptyAutomationForm, formFromRule, ruleSummary, upsertFormRule, type AutomationForm } from "@/lib/automation/automation-form";
 import { obsTriggerMaxRules } from "@/lib/catalog/rule-limits";
+import { useToast } from "@/lib/studio/use-studio-frame";
 import { fetchGiftCatalog, type GiftCatalogEntry } from "@/lib/gifts/gift-catalog";
 import type { ObsInventory } from "@/lib/obs/obs-client";
 import { cn } from "@/lib/utils";
@@ -30,7 +31,7 @@ import { RuleFormFields } from "./automation-rule-fields";
 import { DialogFrame, DialogSection } from "./dialog-frame";
 import { ControlField } from "./dialog-fields";
 import type { StudioDialogProps } from "./dialog-props";
-import { HeaderSwitch, ToastLine, useToastLine } from "./dialog-toast";
+import { HeaderSwitch, ToastLine } from "./dialog-toast";
 
 type Busy = "save" | "apply" | "test-obs" | "test-run" | null;
 
@@ -65,7 +66,7 @@ function AutomationDialogBody({ onClose, sessionId, automation: handed, onSaved,
   const [inventory, setInventory] = useState<ObsInventory>(emptyObsInventory);
   const [gifts, setGifts] = useState<GiftCatalogEntry[]>([]);
   const [busy, setBusy] = useState<Busy>(null);
-  const [toast, showToast] = useToastLine();
+  const [toast, showToast] = useToast();
 
   useEffect(() => {
     let live = true;

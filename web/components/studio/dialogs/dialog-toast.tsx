@@ -1,28 +1,8 @@
 "use client";
 
-// A dialog's own toast line and the on/off switch some dialogs carry in their
-// header.
-import { useEffect, useRef, useState } from "react";
+// A dialog's own toast line (kept by the studio's toast hook) and the on/off
+// switch some dialogs carry in their header.
 import { Switch } from "@/components/ui/switch";
-
-/** Each toast empties the line 2200 ms after it was shown, whatever the line shows by then. */
-export function useToastLine(): [string, (text: string) => void] {
-  const [text, setText] = useState("");
-  const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
-  useEffect(() => {
-    const pending = timers.current;
-    return () => pending.forEach((t) => clearTimeout(t));
-  }, []);
-  const show = (next: string) => {
-    setText(next);
-    const timer = setTimeout(() => {
-      timers.current.delete(timer);
-      setText("");
-    }, 2200);
-    timers.current.add(timer);
-  };
-  return [text, show];
-}
 
 export function ToastLine({ text }: { text: string }) {
   if (!text) return null;
