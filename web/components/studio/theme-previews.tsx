@@ -3,13 +3,23 @@
 // The live preview of a theme card: the real overlay renderer in preview
 // mode on the studio's preview stage. A renderer is mounted anew whenever
 // the values it was started with change.
-import type { CSSProperties } from "react";
+import type { ComponentType, CSSProperties } from "react";
 import { ChatPreview } from "@/components/previews/chat-preview";
 import { JoinPreview } from "@/components/previews/join-preview";
 import { AbsenAlertStage } from "@/components/overlay/absen/absen-alert-stage";
 import { BrandingFocusRuntime } from "@/components/overlay/branding/branding-focus-runtime";
 import { FollowerAlertRuntime } from "@/components/overlay/follower/follower-alert-runtime";
+import {
+  GifterGalleryPreview,
+  GifterOrbitPreview,
+  GiftRoyalStagePreview,
+  LikeRoyalStagePreview,
+  LikerGalleryPreview,
+  LikerOrbitPreview,
+} from "@/components/overlay/leaderboard/board-scene-runtime";
+import { LeaderboardRuntime, LikeLeaderboardRuntime } from "@/components/overlay/leaderboard/leaderboard-runtime";
 import { LikeAlertRuntime } from "@/components/overlay/like-alert/like-alert-runtime";
+import { LikeScatterRuntime } from "@/components/overlay/like-scatter/like-scatter-runtime";
 import { ViewerStatusVisual } from "@/components/overlay/viewer-status/viewer-status-visual";
 import { absenHeartCopy, superfanPreviewCopy, type AbsenCard } from "@/lib/alerts/absen-cards";
 import { absenPreviewEvent } from "@/lib/catalog/catalog-values";
@@ -41,10 +51,16 @@ export interface PreviewInput {
   heart?: { config: Doc["likeOverlay"]; caption: string };
 }
 
-/** Renderers of other parts of the program that are not there yet show the empty transparent stage. */
-function EmptyStage({ width, height }: { width: number; height: number }) {
-  return <PreviewStage width={width} height={height} />;
-}
+const giftScenes: Record<string, ComponentType> = {
+  "gifter-gallery": GifterGalleryPreview,
+  "gifter-orbit": GifterOrbitPreview,
+  "gift-royal-stage": GiftRoyalStagePreview,
+};
+const likeScenes: Record<string, ComponentType> = {
+  "liker-gallery": LikerGalleryPreview,
+  "liker-orbit": LikerOrbitPreview,
+  "like-royal-stage": LikeRoyalStagePreview,
+};
 
 export function ThemePreview(input: PreviewInput) {
   const { source, themeId, copies } = input;
@@ -142,21 +158,45 @@ export function ThemePreview(input: PreviewInput) {
           <ViewerStatusVisual themeId={themeId} live activeViewers={128} totalViewers={2408} preview />
         </PreviewStage>
       );
-    case "like":
+    case "like": {
+      const heart = input.heart;
+      const config = heart?.config ?? copies.likeOverlay;
       return (
         <div className="flex flex-col gap-2">
           <div className="rounded-lg bg-[radial-gradient(circle,_#ffffff1f_1px,_transparent_1px)] [background-size:18px_18px]">
-            <EmptyStage width={640} height={360} />
+            <PreviewStage width={640} height={360}>
+              <LikeScatterRuntime key={JSON.stringify([config.themeId, config.triggerMode, config.autoIntervalSeconds, config.autoLikeCount])} config={config} preview />
+            </PreviewStage>
           </div>
-          {input.heart ? <p className="text-center text-xs text-muted-foreground">{input.heart.caption}</p> : null}
+          {heart ? <p className="text-center text-xs text-muted-foreground">{heart.caption}</p> : null}
         </div>
       );
-    case "gift-leaderboard":
+    }
+    case "gift-leaderboard": {
+      const Scene = giftScenes[themeId];
+      return Scene ? (
+        <PreviewStage width={1280} height={720}>
+          <Scene />
+        </PreviewStage>
+      ) : (
+        <PreviewStage width={700} height={520}>
+          <LeaderboardRuntime key={themeId} overlay={{ gifterThemeId: themeId }} preview />
+        </PreviewStage>
+      );
+    }
     case "like-leaderboard": {
-      const scenes = ["gifter-gallery", "gifter-orbit", "gift-royal-stage", "liker-gallery", "liker-orbit", "like-royal-stage"];
-      return scenes.includes(themeId) ? <EmptyStage width={1280} height={720} /> : <EmptyStage width={700} height={520} />;
+      const Scene = likeScenes[themeId];
+      return Scene ? (
+        <PreviewStage width={1280} height={720}>
+          <Scene />
+        </PreviewStage>
+      ) : (
+        <PreviewStage width={700} height={520}>
+          <LikeLeaderboardRuntime key={themeId} overlay={{ ...copies.likeLeaderboardOverlay, themeId }} preview />
+        </PreviewStage>
+      );
     }
     default:
-      return <EmptyStage width={640} height={360} />;
+      return <PreviewStage width={640} height={360} />;
   }
 }

@@ -8,7 +8,7 @@ import { migrateVelmoState } from "@/lib/state/migrate";
 import { screenshotPath } from "./support/browser";
 import { startSessionPerFile } from "./support/session";
 
-const session = startSessionPerFile();
+const session = startSessionPerFile({ webgl: true });
 const sid = defaultDesktopSessionId;
 type Doc = ReturnType<typeof migrateVelmoState> & Record<string, unknown>;
 
