@@ -28,7 +28,7 @@ import { getOverlayHref, currentOverlayConfigId } from "@/lib/studio/overlay-url
 import { absenCardSize, giftPreviewStageSize } from "@/lib/studio/preview-sizes";
 import type { StudioCopies } from "@/lib/studio/studio-flows";
 import type { AppStateDocument, ChatOverlaySettings, LikeAlertMilestone } from "@/lib/state/document";
-import { parseRemotePackageAnimationId } from "@/lib/catalog/package-references";
+import { parseRemotePackageAnimationId, parseRemotePackageThemeId } from "@/lib/catalog/package-references";
 import { GiftPreviewSimulation } from "./gift-preview";
 import { PreviewStage } from "./preview-stage";
 
@@ -62,8 +62,21 @@ const likeScenes: Record<string, ComponentType> = {
   "like-royal-stage": LikeRoyalStagePreview,
 };
 
+/** An installed package's own page, in a frame that may run scripts but never reaches this page. */
+function PackageFrame({ title, src }: { title: string; src: string }) {
+  return <iframe title={title} sandbox="allow-scripts" src={src} className="h-[360px] w-full rounded-lg border-0 bg-transparent" style={{ colorScheme: "normal" }} />;
+}
+
 export function ThemePreview(input: PreviewInput) {
   const { source, themeId, copies } = input;
+  if (parseRemotePackageThemeId(themeId)) {
+    const chat = input.feature.overlayKind === "highlight" ? copies.highlightOverlay : copies.chatOverlay;
+    const path = getOverlayHref(input.feature, chat?.id ?? "chat-main", chat?.id ?? "chat-highlight", copies.joinOverlay.id, input.sessionId, themeId, {
+      cfg: currentOverlayConfigId,
+      preview: true,
+    });
+    return <PackageFrame title="Remote theme preview" src={`${input.publicOrigin}${path}`} />;
+  }
   switch (source) {
     case "chat":
       return input.chat ? (
@@ -79,15 +92,7 @@ export function ThemePreview(input: PreviewInput) {
           joinAnimation: join.animation,
           preview: true,
         });
-        return (
-          <iframe
-            title="Remote welcome animation preview"
-            sandbox="allow-scripts"
-            src={`${input.publicOrigin}${path}`}
-            className="h-[360px] w-full rounded-lg border-0 bg-transparent"
-            style={{ colorScheme: "normal" }}
-          />
-        );
+        return <PackageFrame title="Remote welcome animation preview" src={`${input.publicOrigin}${path}`} />;
       }
       return (
         <PreviewStage width={640} height={220} minScale={0.5}>
