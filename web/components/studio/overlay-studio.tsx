@@ -11,7 +11,7 @@ import { defaultGiftShowcaseRolesConfig, type GiftShowcaseRolesConfig } from "@/
 import { repairedJoinAnimation } from "@/lib/studio/frame-rules";
 import { useOverlayPackages } from "@/lib/studio/overlay-packages";
 import { applyTheme, readStudioDocument, runTestTrigger, saveGiftRoles, saveLikeRules, writeStudioDocument, type CheckInTexts, type StudioCopies, type TestOutcome } from "@/lib/studio/studio-flows";
-import { copyText } from "@/lib/studio/studio-services";
+import { copyTextWhenReady } from "@/lib/studio/studio-services";
 import { dashboardText, fallbackOriginToast, velmoSupportUrl, type DashboardTextKey } from "@/lib/studio/studio-texts";
 import { useOverlayOrigin } from "@/lib/overlays-page/use-overlay-origin";
 import { prepareThemeDialog, type ThemeDialogOpening } from "@/lib/studio/theme-opening";
@@ -139,14 +139,19 @@ export default function OverlayStudio(props: OverlayStudioProps) {
   );
 
   const apply = useCallback(
-    async (feature: FeatureCard, themeId: string, values: ThemeDialogValues) => {
-      const outcome = await applyTheme(contextRef.current, feature, themeId, values);
-      updateCopies(outcome.copies);
-      if (outcome.roles) setRoles(outcome.roles);
-      if (outcome.checkIn) setCheckIn(outcome.checkIn);
-      await copyText(outcome.url).catch(() => undefined);
-      showToast(dashboardText[language].themeSaved);
-      return outcome.url;
+    (feature: FeatureCard, themeId: string, values: ThemeDialogValues) => {
+      // Started within the press, so that the link may still reach the clipboard once it is known.
+      const applying = applyTheme(contextRef.current, feature, themeId, values);
+      const copied = copyTextWhenReady(applying.then((outcome) => outcome.url)).catch(() => undefined);
+      return (async () => {
+        const outcome = await applying;
+        updateCopies(outcome.copies);
+        if (outcome.roles) setRoles(outcome.roles);
+        if (outcome.checkIn) setCheckIn(outcome.checkIn);
+        await copied;
+        showToast(dashboardText[language].themeSaved);
+        return outcome.url;
+      })();
     },
     [language, showToast, updateCopies],
   );

@@ -39,6 +39,26 @@ export async function copyText(text: string): Promise<void> {
 }
 
 /**
+ * Copies a text that is still being worked out. Called within the press that
+ * asked for it: the clipboard entry is claimed at once (browsers only let a
+ * page write the clipboard while a press is fresh) and filled when the text
+ * arrives; without that form of the clipboard API the text is copied when it
+ * arrives. Rejects when the text does.
+ */
+export async function copyTextWhenReady(text: Promise<string>): Promise<void> {
+  if (typeof ClipboardItem !== "undefined" && typeof navigator !== "undefined" && navigator.clipboard?.write) {
+    const blob = text.then((t) => new Blob([t], { type: "text/plain" }));
+    try {
+      await navigator.clipboard.write([new ClipboardItem({ "text/plain": blob })]);
+      return;
+    } catch {
+      // Not allowed or not supported: the plain copy below may still work.
+    }
+  }
+  await copyText(await text);
+}
+
+/**
  * A working copy of an input: replaced by the input whenever the input
  * changes (by identity), and by the setter in between.
  */
