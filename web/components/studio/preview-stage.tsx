@@ -43,7 +43,7 @@ export function PreviewStage({
         className="absolute left-1/2 top-1/2"
         style={{ width, height, transform: `translate(-50%, -50%) scale(${scale})`, transformOrigin: "center" }}
       >
-        {children}
+        <div className="relative h-full w-full overflow-hidden">{children}</div>
       </div>
     </div>
   );

@@ -177,7 +177,8 @@ describe("overlay studio in Chromium", () => {
     const page = await openStudio();
     for (const slug of ["chat-highlight", "follow-alert", "like-scatter", "branding-focus", "absen-heart-me", "superfan-overlay", "gift-leaderboard", "like-leaderboard"]) {
       await openCard(page, slug);
-      await page.waitForTimeout(1200);
+      // The board scenes fly their sample viewers in first.
+      await page.waitForTimeout(slug.includes("leaderboard") ? 4000 : 1500);
       await page.screenshot({ path: screenshotPath(`studio-dialog-${slug}`) });
       await page.getByRole("button", { name: "Tutup modal tema" }).click();
       await page.getByTestId("theme-dialog").waitFor({ state: "detached" });
