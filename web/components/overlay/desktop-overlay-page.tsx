@@ -12,12 +12,14 @@ import { loadOverlaySnapshot } from "@/lib/overlay/overlay-sources";
 import type { OverlayKind } from "@/lib/overlay-routes";
 import { defaultDesktopSessionId } from "@/lib/session-id";
 import { defaultChatOverlays } from "@/lib/state/document";
+import { sanitizeGameInteractiveOverlay } from "@/lib/state/sanitize-sections";
 import { resolveBrandingSettings, resolveFollowerSettings, resolveJoinSettings } from "@/lib/overlay/join-follow-brand-settings";
 import { BoardOverlay, isBoardOverlayKind } from "./board-overlays";
 import { BrandingFocusRuntime } from "./branding/branding-focus-runtime";
 import { alertCardRenderer } from "./alert-renderers";
 import { OverlayRuntime } from "./chat/overlay-runtime";
 import { FollowerAlertRuntime } from "./follower/follower-alert-runtime";
+import { GameInteractiveRuntime } from "./game/game-interactive-runtime";
 import { JoinOverlayRuntime } from "./join/join-overlay-runtime";
 import { MediaQueueRenderer, mediaQueueKinds } from "./media-queue-renderers";
 import { OverlayStage } from "./overlay-stage";
@@ -120,6 +122,17 @@ export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
       </OverlayStage>
     );
   }
+  if (kind === "game-interactive") {
+    // The game scales its own stage to the page.
+    return (
+      <OverlayStage kind={kind} scaled={false}>
+        <GameInteractiveRuntime
+          overlay={sanitizeGameInteractiveOverlay({ ...doc.gameInteractiveOverlay, ...snapshotValue })}
+          sessionId={params.sid}
+        />
+      </OverlayStage>
+    );
+  }
   const alertCards = alertCardRenderer(kind, doc, snapshotValue, params);
   if (alertCards) return <OverlayStage kind={kind}>{alertCards}</OverlayStage>;
   if (isBoardOverlayKind(kind)) {
@@ -129,5 +142,5 @@ export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
       </OverlayStage>
     );
   }
-  return <OverlayStage kind={kind} scaled={kind !== "game-interactive"} />;
+  return <OverlayStage kind={kind} />;
 }

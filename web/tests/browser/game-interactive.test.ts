@@ -1,0 +1,106 @@
+// The two-sided gift game overlay against the real program: its gifts become
+// power posts, and it draws the game service's phases, bars, countdown and
+// winner.
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { defaultDesktopSessionId } from "@/lib/session-id";
+import { screenshotPath } from "./support/browser";
+import { editDocument, post } from "./support/feed";
+import { countOpaquePixels } from "./support/pixels";
+import { startSessionPerFile } from "./support/session";
+
+const session = startSessionPerFile({ webgl: true });
+const sid = defaultDesktopSessionId;
+const origin = () => session.program.origin;
+
+const gift = (giftName: string) => post(origin(), "/api/tiktok/test", { target: "game-interactive", giftName, diamondCount: 1 });
+const control = (action: string) => post(origin(), "/api/game/control", { sid, action });
+const gameState = async () => (await (await fetch(`${origin()}/api/game/state?sid=${sid}`)).json()) as Record<string, unknown>;
+
+// The stage is drawn at its design size 1180 x 620 inside a margin of 16 px.
+const viewport = { width: 1212, height: 652 };
+const clashArea = { x: 16 + 380, y: 16 + 240, width: 420, height: 140 };
+
+async function openGame(): Promise<Page> {
+  const page = await session.browser.newPage({ viewport });
+  // Nothing leaves the machine: the flag service is refused and the discs show letters.
+  await page.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) => route.abort());
+  const pushed = page.waitForRequest(
+    (r) => r.url().endsWith("/api/game/state") && r.method() === "POST" && (r.postData() ?? "").includes('"fixedPercent":30'),
+  );
+  const primed = page.waitForResponse((r) => r.url().includes("/api/tiktok/events"));
+  await page.goto(`${origin()}/overlay/game/interactive?sid=${sid}`);
+  await Promise.all([pushed, primed]);
+  return page;
+}
+
+const phaseOf = (page: Page) => page.locator(".velmo-game-interactive").getAttribute("data-phase");
+const clashPixels = async (page: Page, name: string) =>
+  countOpaquePixels(page, await page.screenshot({ omitBackground: true, path: screenshotPath(name) }), { rect: clashArea });
+
+describe("interactive game overlay", () => {
+  it("posts matching gifts, draws every phase and never counts gifts sent before Start", async () => {
+    await editDocument(origin(), (doc) => {
+      const game = doc.gameInteractiveOverlay;
+      game.contestants.left.displayName = "Tornado";
+      game.contestants.right.displayName = "Comet";
+      game.giftRules = [
+        { id: "left-rose", giftId: "", giftName: "Rose", side: "left", percentPerCoin: 1, fixedPercent: 30, maxGainPercent: 50 },
+        { id: "right-donut", giftId: "", giftName: "Doughnut", side: "right", percentPerCoin: 1, fixedPercent: 20, maxGainPercent: 50 },
+      ];
+      game.autoResetSeconds = 0;
+      game.countdownSeconds = 10;
+    });
+    await control("reset");
+    // Sent before the page opened: history, never posted.
+    await gift("Rose");
+    await gift("Rose");
+    const page = await openGame();
+
+    await expect.poll(() => page.locator('.velmo-game-phase[data-phase="idle"]').textContent(), { timeout: 5000 }).toBe("ReadyStart Match dari dashboard");
+    expect(await page.locator(".velmo-game-flag-text").allTextContents()).toEqual(["PT", "AR"]);
+    const idlePixels = await clashPixels(page, "game-interactive-idle");
+
+    await control("start");
+    await expect.poll(() => phaseOf(page), { timeout: 5000 }).toBe("countdown");
+    const seconds = Number(await page.locator(".velmo-game-countdown").textContent());
+    expect(seconds).toBeGreaterThanOrEqual(8);
+    expect(seconds).toBeLessThanOrEqual(10);
+    await page.screenshot({ path: screenshotPath("game-interactive-countdown"), omitBackground: true });
+    // The gifts from before are not replayed into the new match.
+    await page.waitForTimeout(1500);
+    expect((await gameState()).leftPower).toBe(0);
+
+    await control("skipCountdown");
+    await expect.poll(() => phaseOf(page), { timeout: 5000 }).toBe("battle");
+    await gift("Rose");
+    await gift("Doughnut");
+    await expect.poll(() => page.locator(".velmo-game-percent").allTextContents(), { timeout: 6000 }).toEqual(["30%", "20%"]);
+    await expect.poll(() => page.locator(".velmo-game-last-hit").textContent(), { timeout: 3000 }).toBe("+20% Doughnut");
+    await page.waitForTimeout(700);
+    expect(await clashPixels(page, "game-interactive-battle")).toBeGreaterThan(idlePixels + 2000);
+    const bar = await page.locator(".velmo-game-panel-left .velmo-game-bar").boundingBox();
+    expect(bar?.width).toBeGreaterThan(80);
+
+    await gift("Rose");
+    await gift("Rose");
+    await gift("Rose");
+    await expect.poll(() => phaseOf(page), { timeout: 8000 }).toBe("winner");
+    expect(await page.locator(".velmo-game-winner").textContent()).toBe("Tornado");
+    expect(await page.locator(".velmo-game-score").textContent()).toBe("1Score0");
+    expect(await page.locator(".velmo-game-confetti span").count()).toBe(80);
+    await page.waitForTimeout(800);
+    await page.screenshot({ path: screenshotPath("game-interactive-winner"), omitBackground: true });
+
+    // A gift during "winner" is ignored; it is not replayed once a new match starts.
+    await gift("Doughnut");
+    await page.waitForTimeout(2000);
+    await control("start");
+    await control("skipCountdown");
+    await expect.poll(() => phaseOf(page), { timeout: 5000 }).toBe("battle");
+    await page.waitForTimeout(2000);
+    const fresh = await gameState();
+    expect([fresh.leftPower, fresh.rightPower, fresh.leftScore]).toEqual([0, 0, 1]);
+    await page.close();
+  });
+});
