@@ -76,7 +76,7 @@ export function ContestantPanel({ side, contestant, power, target }: { side: Gam
       >
         {contestant.countryName}
       </div>
-      <div style={{ marginTop: 6, fontSize: 15, fontWeight: 700, letterSpacing: 2, textTransform: "uppercase", opacity: 0.75 }}>
+      <div style={{ marginTop: 6, fontSize: 15, fontWeight: 700, letterSpacing: 2, opacity: 0.75 }}>
         {side === "left" ? "Challenger A" : "Challenger B"}
       </div>
       <div
@@ -115,7 +115,7 @@ export function ScoreBar({ state }: { state: GameMatchState }) {
       style={{ position: "absolute", top: 12, left: 0, right: 0, display: "flex", justifyContent: "center", alignItems: "center", gap: 28 }}
     >
       <span style={{ fontSize: 72, fontWeight: 900, color: left.beamColor, textShadow: `0 0 24px ${left.beamColor}` }}>{state.leftScore}</span>
-      <span style={{ fontSize: 22, fontWeight: 800, letterSpacing: 4, textTransform: "uppercase", opacity: 0.8 }}>Score</span>
+      <span style={{ fontSize: 22, fontWeight: 800, letterSpacing: 4, opacity: 0.8 }}>Score</span>
       <span style={{ fontSize: 72, fontWeight: 900, color: right.beamColor, textShadow: `0 0 24px ${right.beamColor}` }}>{state.rightScore}</span>
     </div>
   );
@@ -209,7 +209,7 @@ export function PhaseLayer({ state }: { state: GameMatchState }) {
       <>
         {state.overlay.showConfetti && <Confetti />}
         <div className="velmo-game-phase" data-phase="winner" style={{ ...centre, top: "36%" }}>
-          <div style={{ fontSize: 30, fontWeight: 800, letterSpacing: 6, textTransform: "uppercase", color: "#FFD21A" }}>Winner</div>
+          <div style={{ fontSize: 30, fontWeight: 800, letterSpacing: 6, color: "#FFD21A" }}>Winner</div>
           <div className="velmo-game-winner" style={{ fontSize: 42, fontWeight: 900, color: champion.beamColor }}>
             {champion.displayName}
           </div>
