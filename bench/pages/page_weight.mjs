@@ -9,13 +9,13 @@ const [web, ours, peer, runsText] = process.argv.slice(2);
 const runs = Number(runsText);
 const { chromium } = createRequire(join(web, "package.json"))("playwright-core");
 
-// Every route page of the build ("dashboard/studio.html" is "/dashboard/studio"),
-// without the not-found and stand-alone pages.
-const standAlone = new Set(["404.html", "_not-found.html", "dock-dialog.html", "splashscreen.html", "gift-stage-runtime/index.html"]);
+// Every route page of the build ("dashboard/studio.html" is "/dashboard/studio")
+// and the 3D gift stage page, without the not-found and other stand-alone pages.
+const standAlone = new Set(["404.html", "_not-found.html", "dock-dialog.html", "splashscreen.html"]);
 const routes = readdirSync(join(web, "out"), { recursive: true })
   .map((path) => String(path))
   .filter((path) => path.endsWith(".html") && !standAlone.has(path))
-  .map((path) => (path === "index.html" ? "/" : `/${path.slice(0, -".html".length)}`))
+  .map((path) => (path === "index.html" ? "/" : path.endsWith("/index.html") ? `/${path.slice(0, -"index.html".length)}` : `/${path.slice(0, -".html".length)}`))
   .sort();
 
 // Libraries an overlay route may only load when it needs them.

@@ -12,7 +12,7 @@ import { loadOverlaySnapshot } from "@/lib/overlay/overlay-sources";
 import type { OverlayKind } from "@/lib/overlay-routes";
 import { defaultDesktopSessionId } from "@/lib/session-id";
 import { defaultChatOverlays } from "@/lib/state/document";
-import { sanitizeGameInteractiveOverlay } from "@/lib/state/sanitize-sections";
+import { sanitizeGameInteractiveOverlay, sanitizeGiftStageOverlay } from "@/lib/state/sanitize-sections";
 import { resolveBrandingSettings, resolveFollowerSettings, resolveJoinSettings } from "@/lib/overlay/join-follow-brand-settings";
 import { BoardOverlay, isBoardOverlayKind } from "./board-overlays";
 import { BrandingFocusRuntime } from "./branding/branding-focus-runtime";
@@ -20,6 +20,7 @@ import { alertCardRenderer } from "./alert-renderers";
 import { OverlayRuntime } from "./chat/overlay-runtime";
 import { FollowerAlertRuntime } from "./follower/follower-alert-runtime";
 import { GameInteractiveRuntime } from "./game/game-interactive-runtime";
+import { GiftStageRuntime } from "./gift-stage/gift-stage-runtime";
 import { JoinOverlayRuntime } from "./join/join-overlay-runtime";
 import { MediaQueueRenderer, mediaQueueKinds } from "./media-queue-renderers";
 import { OverlayStage } from "./overlay-stage";
@@ -130,6 +131,13 @@ export function DesktopOverlayPage({ kind }: { kind: OverlayKind }) {
           overlay={sanitizeGameInteractiveOverlay({ ...doc.gameInteractiveOverlay, ...snapshotValue })}
           sessionId={params.sid}
         />
+      </OverlayStage>
+    );
+  }
+  if (kind === "gift-stage") {
+    return (
+      <OverlayStage kind={kind}>
+        <GiftStageRuntime overlay={sanitizeGiftStageOverlay({ ...doc.giftStageOverlay, ...snapshotValue })} sessionId={params.sid} />
       </OverlayStage>
     );
   }

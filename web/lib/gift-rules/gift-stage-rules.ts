@@ -10,15 +10,18 @@ function normalizeName(value: unknown): string {
   return typeof value === "string" ? value.replace(/\s+/gu, " ").trim().toLowerCase() : "";
 }
 
-/** The first rule whose gift id, or else whose normalised gift name, equals the gift's; none otherwise. */
+/**
+ * The rule of a gift: the first rule naming the gift's id, else the first
+ * whose normalised gift name equals the gift's; none otherwise.
+ */
 export function matchGiftStageRule(
   rules: readonly GiftStageGiftRule[],
   gift: { giftId?: unknown; giftName?: unknown },
 ): GiftStageGiftRule | undefined {
   const giftId = typeof gift.giftId === "string" ? gift.giftId.trim() : gift.giftId == null ? "" : String(gift.giftId).trim();
   const giftName = normalizeName(gift.giftName);
-  return rules.find(
-    (rule) =>
-      (giftId !== "" && giftId === rule.giftId) || (giftName !== "" && giftName === normalizeName(rule.giftName)),
+  return (
+    (giftId !== "" ? rules.find((rule) => rule.giftId.trim() === giftId) : undefined) ??
+    (giftName !== "" ? rules.find((rule) => normalizeName(rule.giftName) === giftName) : undefined)
   );
 }

@@ -54,6 +54,7 @@ const media = [
   "youtube/sealtape.png",
   "overlay-themes/chat/momo/bg.svg",
   "fonts/Grandstander-ExtraBold.ttf",
+  "gift-stage-runtime/three-LICENSE.txt",
   "assets/chibi/sheet.png",
   "assets/effects/wings-pastel.png",
   "assets/stage/dj-neon-facade.png",

@@ -18,7 +18,8 @@ describe("gift stage rules", () => {
 
   it.each([
     [{ giftName: "  ROSE " }, "a"],
-    [{ giftId: " 5655 ", giftName: "Rose" }, "a"],
+    [{ giftId: " 5655 ", giftName: "Rose" }, "b"],
+    [{ giftId: "999", giftName: "rose" }, "a"],
     [{ giftId: "5655" }, "b"],
     [{ giftId: "", giftName: "" }, undefined],
     [{ giftName: "Tulip" }, undefined],
