@@ -239,7 +239,7 @@ export class StageFigure {
     const front = ranked || frame.carried !== undefined;
     for (const part of this.group.children as THREE.Sprite[]) {
       part.renderOrder = frame.carried ? 20 : front ? 10 : 0;
-      part.material.depthTest = !frame.carried;
+      part.material.depthTest = !front;
       if (part.material.fog === front) {
         part.material.fog = !front;
         part.material.toneMapped = !front;
