@@ -51,11 +51,11 @@ export class StageFigure {
   readonly group = new THREE.Group();
   readonly headCanvas = canvas(256, 256);
   private bodyCanvas = canvas(256, 256);
+  /** The body with the head drawn on it: one sprite, so the head is never sorted behind its own body. */
+  private figureCanvas = canvas(256, 256);
   private labelCanvas = canvas(512, 112);
-  private headTexture = canvasTexture(this.headCanvas);
-  private bodyTexture = canvasTexture(this.bodyCanvas);
+  private figureTexture = canvasTexture(this.figureCanvas);
   private body: THREE.Sprite;
-  private head: THREE.Sprite;
   private label: THREE.Sprite;
   private glow: THREE.Sprite;
   private wings: THREE.Sprite;
@@ -91,17 +91,14 @@ export class StageFigure {
       const star = sprite(images.star, { color: sparkleColours[i % 2], blending: THREE.AdditiveBlending });
       this.sparkles.push(star);
     }
-    this.body = sprite(this.bodyTexture);
+    this.body = sprite(this.figureTexture);
     this.body.position.set(0, 1.65, 0);
     this.body.scale.set(2.79, 2.79, 1);
-    this.head = sprite(this.headTexture);
-    this.head.position.set(0, 2.05, 0.01);
-    this.head.scale.set(1.755, 1.755, 1);
     this.label = sprite(canvasTexture(this.labelCanvas));
     this.label.position.set(0, 3.3, 0.02);
     this.label.scale.set(2.35, 0.5, 1);
-    this.group.add(this.glow, this.wingGlow, this.wings, ...this.sparkles, this.body, this.head, this.label);
-    this.parts = [this.body, this.head, this.label];
+    this.group.add(this.glow, this.wingGlow, this.wings, ...this.sparkles, this.body, this.label);
+    this.parts = [this.body, this.label];
     this.setTheme(theme);
     // Dropped in from above its spot.
     this.fallHeight = 18 + 6 * spotHash(member.slot + 11);
@@ -115,7 +112,21 @@ export class StageFigure {
     const image = chosen === "chibi" ? undefined : this.images.bodies[chosen];
     if (image) paintFittedBody(this.bodyCanvas, image);
     else if (this.images.sheet) paintChibiBody(this.bodyCanvas, this.images.sheet, this.member.slot);
-    this.bodyTexture.needsUpdate = true;
+    this.compose();
+  }
+
+  /**
+   * Draws the head (1.755 units, its centre 0.4 above the body's) onto the
+   * body (2.79 units square) at 256 / 2.79 pixels a unit.
+   */
+  private compose(): void {
+    const g = this.figureCanvas.getContext("2d")!;
+    const perUnit = 256 / 2.79;
+    const size = 1.755 * perUnit;
+    g.clearRect(0, 0, 256, 256);
+    g.drawImage(this.bodyCanvas, 0, 0);
+    g.drawImage(this.headCanvas, 128 - size / 2, 128 - 0.4 * perUnit - size / 2, size, size);
+    this.figureTexture.needsUpdate = true;
   }
 
   /** Loads the member's picture into the head; a picture that fails leaves the letter. */
@@ -135,7 +146,7 @@ export class StageFigure {
       } catch {
         paintHead(this.headCanvas, this.member.name, this.member.slot);
       }
-      this.headTexture.needsUpdate = true;
+      this.compose();
       onArrived?.();
     };
     image.src = url;
@@ -194,9 +205,8 @@ export class StageFigure {
     if (frame.highlighted && frame.spin) this.spinAngle += 2.25 * dt;
     else this.spinAngle = 0;
     const turn = Math.cos(this.spinAngle);
-    for (const part of [this.body, this.head]) part.material.rotation = sway;
+    this.body.material.rotation = sway;
     this.body.scale.x = 2.79 * turn;
-    this.head.scale.x = 1.755 * turn;
 
     const ranked = this.member.rank !== null;
     const opacity = Math.min(frame.dimmed && !ranked ? 0.4 : 1, 1 - exit);
@@ -237,15 +247,16 @@ export class StageFigure {
 
     // Ranked and carried figures are drawn in front of all others, free of fog.
     const front = ranked || frame.carried !== undefined;
-    for (const part of this.group.children as THREE.Sprite[]) {
-      part.renderOrder = frame.carried ? 20 : front ? 10 : 0;
+    // Figures in front keep their parts' layer order (glow, wings, body, label).
+    (this.group.children as THREE.Sprite[]).forEach((part, layer) => {
+      part.renderOrder = frame.carried ? 2000 + layer : front ? 1000 + layer : 0;
       part.material.depthTest = !front;
       if (part.material.fog === front) {
         part.material.fog = !front;
         part.material.toneMapped = !front;
         part.material.needsUpdate = true;
       }
-    }
+    });
   }
 
   dispose(): void {

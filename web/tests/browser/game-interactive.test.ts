@@ -23,7 +23,7 @@ const clashArea = { x: 16 + 380, y: 16 + 240, width: 420, height: 140 };
 
 async function openGame(): Promise<Page> {
   const page = await session.browser.newPage({ viewport });
-  // Nothing leaves the machine: the flag service is refused and the discs show letters.
+  // Nothing leaves the machine.
   await page.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) => route.abort());
   const pushed = page.waitForRequest(
     (r) => r.url().endsWith("/api/game/state") && r.method() === "POST" && (r.postData() ?? "").includes('"fixedPercent":30'),
@@ -58,7 +58,10 @@ describe("interactive game overlay", () => {
     const page = await openGame();
 
     await expect.poll(() => page.locator('.velmo-game-phase[data-phase="idle"]').textContent(), { timeout: 5000 }).toBe("ReadyStart Match dari dashboard");
-    expect(await page.locator(".velmo-game-flag-text").allTextContents()).toEqual(["PT", "AR"]);
+    // The flags are pictures carried with the pages.
+    const flags = page.locator(".velmo-game-panel img");
+    await expect.poll(() => flags.evaluateAll((images) => images.map((i) => (i as HTMLImageElement).naturalWidth > 0)), { timeout: 5000 }).toEqual([true, true]);
+    expect(await flags.evaluateAll((images) => images.map((i) => new URL((i as HTMLImageElement).src).pathname))).toEqual(["/flags/pt.svg", "/flags/ar.svg"]);
     const idlePixels = await clashPixels(page, "game-interactive-idle");
 
     await control("start");

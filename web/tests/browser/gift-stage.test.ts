@@ -123,7 +123,7 @@ describe("gift stage overlay", () => {
     // Each stage test brings its viewer's join; the joins of one answer come before its gifts.
     const gifts = async () => (await seen(stage)).filter(([type]) => type === "gift");
     await expect.poll(gifts, { timeout: 6000 }).toEqual([
-      ["gift", "  rose ", ["camera-zoom"]],
+      ["gift", "rose", ["camera-zoom"]],
       ["gift", "Mystery", ["camera-zoom", "jump-high"]],
     ]);
     expect((await seen(stage)).filter(([type]) => type === "viewer_join")).toHaveLength(2);

@@ -151,13 +151,13 @@ function Confetti() {
   );
 }
 
-function useNow(active: boolean): number {
+/** The time, kept current while the component is mounted. */
+function useNow(): number {
   const [now, setNow] = useState(() => Date.now());
   useEffect(() => {
-    if (!active) return;
     const timer = setInterval(() => setNow(Date.now()), 100);
     return () => clearInterval(timer);
-  }, [active]);
+  }, []);
   return now;
 }
 
@@ -170,8 +170,33 @@ const centre: CSSProperties = {
   textShadow: "0 4px 18px rgba(0,0,0,0.6)",
 };
 
+/** The countdown disc: mounted when the countdown begins, so its clock is current from the first frame. */
+function CountdownDisc({ endsAt }: { endsAt: number }) {
+  const now = useNow();
+  return (
+    <div
+      className="velmo-game-phase"
+      data-phase="countdown"
+      style={{
+        ...centre,
+        width: 180,
+        height: 180,
+        borderRadius: "50%",
+        display: "grid",
+        placeItems: "center",
+        background: "rgba(8,10,30,0.78)",
+        border: "4px solid #FFD21A",
+        boxShadow: "0 0 40px rgba(255,210,26,0.55)",
+      }}
+    >
+      <span className="velmo-game-countdown" style={{ fontSize: 96, fontWeight: 900, color: "#FFD21A", lineHeight: 1 }}>
+        {countdownSecondsLeft(endsAt, now)}
+      </span>
+    </div>
+  );
+}
+
 export function PhaseLayer({ state }: { state: GameMatchState }) {
-  const now = useNow(state.phase === "countdown");
   if (state.phase === "idle") {
     return (
       <div className="velmo-game-phase" data-phase="idle" style={{ ...centre, top: "38%" }}>
@@ -180,29 +205,7 @@ export function PhaseLayer({ state }: { state: GameMatchState }) {
       </div>
     );
   }
-  if (state.phase === "countdown") {
-    return (
-      <div
-        className="velmo-game-phase"
-        data-phase="countdown"
-        style={{
-          ...centre,
-          width: 180,
-          height: 180,
-          borderRadius: "50%",
-          display: "grid",
-          placeItems: "center",
-          background: "rgba(8,10,30,0.78)",
-          border: "4px solid #FFD21A",
-          boxShadow: "0 0 40px rgba(255,210,26,0.55)",
-        }}
-      >
-        <span className="velmo-game-countdown" style={{ fontSize: 96, fontWeight: 900, color: "#FFD21A", lineHeight: 1 }}>
-          {countdownSecondsLeft(state.countdownEndsAt, now)}
-        </span>
-      </div>
-    );
-  }
+  if (state.phase === "countdown") return <CountdownDisc endsAt={state.countdownEndsAt} />;
   if (state.phase === "winner" && state.winner) {
     const champion = state.overlay.contestants[state.winner];
     return (
