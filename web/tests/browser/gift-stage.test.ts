@@ -127,7 +127,9 @@ describe("gift stage overlay", () => {
       ["gift", "Mystery", ["camera-zoom", "jump-high"]],
     ]);
     expect((await seen(stage)).filter(([type]) => type === "viewer_join")).toHaveLength(2);
-    await expect.poll(async () => (await status(stage)).shows, { timeout: 5000 }).toBe(2);
+    // Two viewers on stage; the first show plays and the second waits for it (software GL draws
+    // few frames a second, and the stage's clock advances at most 0.05 s a frame).
+    await expect.poll(() => status(stage), { timeout: 5000 }).toEqual({ crowd: 2, shows: 1 });
 
     // Simulated events and the simulator's keys do nothing on a live stage.
     const before = await status(stage);
