@@ -10,6 +10,8 @@ import { DockSettingsDialog } from "./dialogs/dock-settings-dialog";
 import type { StudioDialogProps as DialogProps, StudioNotice } from "./dialogs/dialog-props";
 import { GameInteractiveDialog } from "./dialogs/game-interactive-dialog";
 import { GiftStageDialog } from "./dialogs/gift-stage-dialog";
+import { GameInteractiveRuntime } from "@/components/overlay/game/game-interactive-runtime";
+import { GiftStageRuntime } from "@/components/overlay/gift-stage/gift-stage-runtime";
 import { MediaOverlayDialog } from "./dialogs/media-overlay-dialog";
 import { SongRequestDialog } from "./dialogs/song-request-dialog";
 import { SoundAlertDialog } from "./dialogs/sound-alert-dialog";
@@ -71,8 +73,22 @@ export const studioDialogs: Partial<Record<StudioDialogKind, ComponentType<Setti
   settings: (p) => (
     <DockSettingsDialog {...dialogProps(p)} block={p.copies.dockChatOverlay} onSaved={(block) => p.onSaved({ dockChatOverlay: block })} onTest={() => void p.onTest()} />
   ),
-  game: (p) => <GameInteractiveDialog {...dialogProps(p)} block={p.copies.gameInteractiveOverlay} onSaved={(block) => p.onSaved({ gameInteractiveOverlay: block })} />,
-  "gift-stage": (p) => <GiftStageDialog {...dialogProps(p)} block={p.copies.giftStageOverlay} onSaved={(block) => p.onSaved({ giftStageOverlay: block })} />,
+  game: (p) => (
+    <GameInteractiveDialog
+      {...dialogProps(p)}
+      block={p.copies.gameInteractiveOverlay}
+      onSaved={(block) => p.onSaved({ gameInteractiveOverlay: block })}
+      renderPreview={(block, sessionId) => <GameInteractiveRuntime overlay={block} sessionId={sessionId} preview />}
+    />
+  ),
+  "gift-stage": (p) => (
+    <GiftStageDialog
+      {...dialogProps(p)}
+      block={p.copies.giftStageOverlay}
+      onSaved={(block) => p.onSaved({ giftStageOverlay: block })}
+      renderPreview={(block, sessionId) => <GiftStageRuntime overlay={block} sessionId={sessionId} preview />}
+    />
+  ),
   "sound-alert": (p) => <SoundAlertDialog {...dialogProps(p)} />,
   automation: (p) => <AutomationDialog {...dialogProps(p)} automation={p.copies.automation} onSaved={(automation) => p.onSaved({ automation })} />,
   youtube: (p) => <YouTubeDialog {...dialogProps(p)} onTest={() => void p.onTest()} onSaved={(automation) => p.onSaved({ automation })} />,

@@ -5,7 +5,6 @@
 // polls the match and draws it on its own 1180 x 620 stage, scaled to the page.
 import { useEffect, useMemo, useRef } from "react";
 import { AutoScaleOverlayStage } from "@/components/overlay/shared/auto-scale-stage";
-import { useOverlayDocument } from "@/components/overlay/chat/use-overlay-document";
 import { powerFraction, previewGameMatchState, type GameMatchState } from "@/lib/game/game-match";
 import type { GameInteractiveOverlay } from "@/lib/game/game-settings";
 import { GameSounds } from "@/lib/game/game-sounds";
@@ -88,7 +87,6 @@ export function GameInteractiveRuntime({
   processGifts = true,
   className,
 }: GameInteractiveRuntimeProps) {
-  useOverlayDocument();
   const live = useGameMatch(overlay, sessionId, !preview);
   const state = useMemo(() => (preview ? previewGameMatchState(overlay) : live), [preview, overlay, live]);
   useGameGiftProcessor(sessionId, state.overlay.giftRules, state.phase, state.latestGiftSeq, !preview && processGifts);
