@@ -1,10 +1,10 @@
 #include "live/feed_events_batch.h"
 
-#include <charconv>
 #include <vector>
 
 #include "live/feed_numbers.h"
 #include "live/feed_queries.h"
+#include "routes/request_helpers.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -41,18 +41,6 @@ const json* member(const json& object, const char* key) {
 std::int64_t member_i64(const json& object, const char* key) { return json_member_i64(object, key).value_or(0); }
 
 }  // namespace
-
-std::optional<std::int64_t> parse_query_i64(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  }
-  std::int64_t value = 0;
-  const auto* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-  return value;
-}
 
 DResult<json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup& query_value) {
   // Which kinds are asked for.

@@ -22,8 +22,4 @@ using QueryValueLookup = std::function<std::optional<std::string>(std::string_vi
 // not asked for in "types" contributes an empty stand-by answer.
 DResult<nlohmann::json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup& query_value);
 
-// A query parameter read as a signed 64-bit decimal integer with an optional
-// leading "+" or "-"; nothing when it does not read.
-std::optional<std::int64_t> parse_query_i64(std::string_view text);
-
 }  // namespace velmo

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "overlay_server/safe_file_name.h"
-#include "overlay_server/http_text.h"
+#include "routes/http_text.h"
 #include "store/text.h"
 #include "store/whole_file.h"
 

@@ -1,8 +1,8 @@
 #include "overlay_server/local_api.h"
 
-#include "overlay_server/api_routes.h"
-#include "overlay_server/request_helpers.h"
+#include "overlay_server/api_table.h"
 #include "overlay_server/runtime_clients.h"
+#include "routes/request_helpers.h"
 
 namespace velmo {
 

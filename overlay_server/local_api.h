@@ -5,8 +5,8 @@
 // paths outside the API (those are pages).
 #include <optional>
 
-#include "overlay_server/local_http.h"
 #include "platform/app.h"
+#include "routes/local_http.h"
 
 namespace velmo {
 

@@ -5,7 +5,7 @@
 
 #include "game_dock/app_state.h"
 #include "overlay_server/regular_file.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/request_helpers.h"
 #include "store/text.h"
 
 namespace velmo {

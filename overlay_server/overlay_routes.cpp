@@ -1,10 +1,10 @@
 // Routes of the local server's own services: overlay configurations and the
 // notification sound proxy.
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/api_routes.h"
+#include "overlay_server/api_table.h"
 #include "overlay_server/notif_sound.h"
 #include "overlay_server/overlay_config.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/api_route_support.h"
+#include "routes/request_helpers.h"
 
 namespace velmo {
 namespace {

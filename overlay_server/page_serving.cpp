@@ -1,6 +1,6 @@
 #include "overlay_server/page_serving.h"
 
-#include "overlay_server/request_helpers.h"
+#include "routes/request_helpers.h"
 #include "store/text.h"
 
 namespace velmo {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "overlay_server/local_http.h"
+#include "routes/local_http.h"
 #include "tools/embed_pages/embedded_pages.h"
 
 namespace velmo {

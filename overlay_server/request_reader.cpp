@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "overlay_server/http_text.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/http_text.h"
+#include "routes/request_helpers.h"
 #include "store/text.h"
 
 namespace velmo {

@@ -1,8 +1,8 @@
 // Routes the router answers itself: the automation answers and the static
 // overlay asset prefix.
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/api_routes.h"
+#include "overlay_server/api_table.h"
 #include "overlay_server/media_routes.h"
+#include "routes/api_route_support.h"
 
 namespace velmo {
 namespace {

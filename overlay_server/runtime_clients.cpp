@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "overlay_server/http_text.h"
 #include "overlay_server/local_server_state.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/http_text.h"
+#include "routes/request_helpers.h"
 #include "store/store_state.h"
 #include "store/text.h"
 

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "overlay_server/local_http.h"
 #include "platform/app.h"
+#include "routes/local_http.h"
 #include "store/desktop_error.h"
 
 namespace velmo {

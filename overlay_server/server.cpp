@@ -29,7 +29,7 @@
 #include "overlay_server/local_server_state.h"
 #include "overlay_server/page_serving.h"
 #include "overlay_server/reply_writer.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/request_helpers.h"
 #include "overlay_server/request_origin.h"
 #include "overlay_server/request_reader.h"
 #include "overlay_server/runtime_clients.h"

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "overlay_server/local_http.h"
+#include "routes/local_http.h"
 #include "platform/app.h"
 #include "store/desktop_error.h"
 #include "tools/embed_pages/embedded_pages.h"

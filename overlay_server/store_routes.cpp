@@ -1,7 +1,7 @@
 // Routes of the local store: the saved app state and preferences.
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/api_routes.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/api_route_support.h"
+#include "overlay_server/api_table.h"
+#include "routes/request_helpers.h"
 #include "game_dock/app_state.h"
 #include "store/preferences.h"
 #include "store/text.h"

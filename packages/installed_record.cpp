@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "overlay_server/http_text.h"
 #include "packages/package_json.h"
+#include "routes/http_text.h"
 #include "store/json_members.h"
 #include "store/text.h"
 

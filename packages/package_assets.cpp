@@ -2,14 +2,14 @@
 
 #include <set>
 
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/http_text.h"
 #include "overlay_server/regular_file.h"
-#include "overlay_server/request_helpers.h"
 #include "packages/installed_catalog.h"
 #include "packages/package_paths.h"
 #include "packages/package_tokens.h"
 #include "platform/build_settings.h"
+#include "routes/api_route_support.h"
+#include "routes/http_text.h"
+#include "routes/request_helpers.h"
 #include "store/json_members.h"
 #include "store/kv_store.h"
 #include "store/text.h"

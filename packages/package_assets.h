@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "overlay_server/local_http.h"
 #include "platform/app.h"
+#include "routes/local_http.h"
 #include "store/store_state.h"
 
 namespace velmo {

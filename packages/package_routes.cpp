@@ -1,12 +1,12 @@
 #include "packages/package_routes.h"
 
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/api_routes.h"
-#include "overlay_server/request_helpers.h"
 #include "packages/installed_catalog.h"
 #include "packages/package_assets.h"
 #include "packages/package_session.h"
 #include "packages/package_sync.h"
+#include "routes/api_route_support.h"
+#include "routes/api_routes.h"
+#include "routes/request_helpers.h"
 
 namespace velmo {
 namespace {

@@ -5,8 +5,8 @@
 // the welcome card, the saved app state and how viewer joins arrive.
 #include <string_view>
 
-#include "overlay_server/local_http.h"
 #include "platform/app.h"
+#include "routes/local_http.h"
 
 namespace velmo {
 

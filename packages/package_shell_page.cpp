@@ -3,15 +3,15 @@
 #include <boost/url/encode.hpp>
 #include <boost/url/rfc/pchars.hpp>
 
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/http_text.h"
-#include "overlay_server/request_helpers.h"
 #include "overlay_server/welcome_card.h"
 #include "packages/installed_catalog.h"
 #include "packages/package_paths.h"
 #include "packages/package_signature.h"
 #include "packages/package_tokens.h"
 #include "platform/build_settings.h"
+#include "routes/api_route_support.h"
+#include "routes/http_text.h"
+#include "routes/request_helpers.h"
 #include "store/json_members.h"
 #include "store/kv_store.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "overlay_server/local_http.h"
 #include "platform/app.h"
+#include "routes/local_http.h"
 
 namespace velmo {
 

@@ -1,8 +1,8 @@
 #include "shell/settings_status_route.h"
 
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/api_routes.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/api_route_support.h"
+#include "routes/api_routes.h"
+#include "routes/request_helpers.h"
 #include "shell/settings_status.h"
 
 namespace velmo {

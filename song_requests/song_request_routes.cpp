@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "live/song_request_hand_off.h"
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/api_routes.h"
+#include "routes/api_route_support.h"
+#include "routes/api_routes.h"
 #include "song_requests/playlist_actions.h"
 #include "song_requests/playlist_store.h"
 #include "song_requests/song_request_parser.h"

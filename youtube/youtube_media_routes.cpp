@@ -1,8 +1,8 @@
 #include "youtube/youtube_media_routes.h"
 
 #include "overlay_server/regular_file.h"
-#include "overlay_server/request_helpers.h"
 #include "overlay_server/safe_file_name.h"
+#include "routes/request_helpers.h"
 #include "store/text.h"
 #include "youtube/youtube_folders.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "overlay_server/local_http.h"
+#include "routes/local_http.h"
 #include "store/store_state.h"
 
 namespace velmo {

@@ -1,7 +1,7 @@
 #include "youtube/youtube_routes.h"
 
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/api_routes.h"
+#include "routes/api_route_support.h"
+#include "routes/api_routes.h"
 #include "youtube/youtube_media_routes.h"
 #include "youtube/youtube_player.h"
 #include "youtube/youtube_queue.h"

@@ -6,10 +6,10 @@
 #include <optional>
 #include <system_error>
 
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/http_text.h"
 #include "overlay_server/safe_file_name.h"
 #include "platform/build_settings.h"
+#include "routes/api_route_support.h"
+#include "routes/http_text.h"
 #include "store/json_members.h"
 #include "store/kv_store.h"
 #include "store/sha256.h"

@@ -1,8 +1,8 @@
 #include "youtube/ytdlp_runner.h"
 
-#include "overlay_server/http_text.h"
 #include "platform/build_settings.h"
 #include "platform/child_process.h"
+#include "routes/http_text.h"
 #include "store/json_text.h"
 #include "store/text.h"
 #include "youtube/youtube_folders.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "overlay_server/request_helpers.h"
 #include "overlay_server/request_origin.h"
 #include "overlay_server/request_reader.h"
+#include "routes/request_helpers.h"
 #include "store/text.h"
 
 namespace {

@@ -250,7 +250,8 @@ TEST(DesktopWindowTest, MediaDialogCopiesAChosenFileIntoTheAssetsAndTheOverlaySe
   const std::string name = (*upload)["sourcePath"];
   EXPECT_EQ(name.find('/'), std::string::npos) << name;
   EXPECT_TRUE(name.ends_with("-logo-live.png")) << name;
-  EXPECT_TRUE(fs::is_regular_file(tmp.path / "data" / "assets" / "static-overlays" / "ses_7c3e91a04bd25f68e1a9" / name));
+  EXPECT_TRUE(
+      fs::is_regular_file(tmp.path / "data" / "assets" / "static-overlays" / "ses_7c3e91a04bd25f68e1a9" / name));
   EXPECT_EQ((*upload)["shown"], name);
   EXPECT_EQ((*upload)["status"], 200);
   EXPECT_EQ((*upload)["type"], "image/png");

@@ -9,6 +9,7 @@
 #include "game_dock/dock_feed_store.h"
 #include "live/feed_events_batch.h"
 #include "live/live_stats.h"
+#include "routes/request_helpers.h"
 #include "tests/feed/feed_fixture.h"
 
 namespace velmo {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "overlay_server/request_helpers.h"
+#include "routes/request_helpers.h"
 #include "overlay_server/safe_file_name.h"
 
 namespace velmo {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "overlay_server/http_text.h"
+#include "routes/http_text.h"
 #include "overlay_server/request_reader.h"
 #include "store/text.h"
 

@@ -1,4 +1,4 @@
-#include "overlay_server/http_text.h"
+#include "routes/http_text.h"
 
 #include <cstdint>
 

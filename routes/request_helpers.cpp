@@ -1,10 +1,10 @@
-#include "overlay_server/request_helpers.h"
+#include "routes/request_helpers.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 
-#include "overlay_server/http_text.h"
+#include "routes/http_text.h"
 #include "store/json_text.h"
 #include "store/text.h"
 
@@ -70,6 +70,18 @@ std::string option_string(const nlohmann::json* value, std::string_view fallback
     if (!t.empty()) return std::string(t);
   }
   return std::string(fallback);
+}
+
+std::optional<std::int64_t> parse_query_i64(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  }
+  std::int64_t value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return value;
 }
 
 std::optional<std::vector<std::string>> query_events(std::string_view query) {

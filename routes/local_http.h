@@ -10,11 +10,11 @@
 namespace velmo {
 
 struct LocalHttpRequest {
-  std::string method;  // first token of the request line, upper-cased
-  std::string target;  // second token, exactly as sent
-  std::string path;    // target before the first "?", percent-decoded
-  std::string query;   // target after the first "?", raw; empty without "?"
-  std::string body;    // every byte after the blank line that ends the head
+  std::string method;                          // first token of the request line, upper-cased
+  std::string target;                          // second token, exactly as sent
+  std::string path;                            // target before the first "?", percent-decoded
+  std::string query;                           // target after the first "?", raw; empty without "?"
+  std::string body;                            // every byte after the blank line that ends the head
   std::map<std::string, std::string> headers;  // lower-cased trimmed name -> trimmed value; last wins
 };
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "overlay_server/local_http.h"
+#include "routes/local_http.h"
 
 namespace velmo {
 
@@ -23,6 +23,10 @@ std::optional<std::string> query_value(std::string_view query, std::string_view 
 // The trimmed string when `value` is a non-blank string, else the fallback.
 std::string option_string(const nlohmann::json* value, std::string_view fallback);
 
+// A query parameter read as a signed 64-bit decimal integer with an optional
+// leading "+" or "-"; nothing when it does not read.
+std::optional<std::int64_t> parse_query_i64(std::string_view text);
+
 // The comma-separated "events" parameter, trimmed, empty pieces dropped.
 std::optional<std::vector<std::string>> query_events(std::string_view query);
 
@@ -31,8 +35,7 @@ std::string mime_type_for_path(std::string_view path);
 
 // The single byte range (first, last; inclusive) of a Range header over
 // `total` bytes, or nothing.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::string_view value,
-                                                                           std::uint64_t total);
+std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range_header(std::string_view value, std::uint64_t total);
 
 // A JSON reply: compact body, "application/json; charset=utf-8".
 LocalHttpResponse json_http_response(std::uint16_t status, std::string reason, const nlohmann::json& value);

@@ -11,8 +11,8 @@
 #include <boost/asio/post.hpp>
 #include <nlohmann/json.hpp>
 
-#include "overlay_server/local_http.h"
 #include "platform/app.h"
+#include "routes/local_http.h"
 #include "store/store_state.h"
 
 namespace velmo {

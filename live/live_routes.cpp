@@ -1,14 +1,14 @@
 // Routes of the live session and its feed: status, connect and disconnect,
 // feed and join queries, clearing, highlights, test events and gift values.
+#include "live/live_routes.h"
 #include "live/feed_clear_highlight.h"
 #include "live/feed_events_batch.h"
 #include "live/feed_queries.h"
 #include "live/gift_catalog.h"
 #include "live/tiktok_connection.h"
 #include "live/tiktok_test_events.h"
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/api_routes.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/api_route_support.h"
+#include "routes/request_helpers.h"
 #include "store/json_members.h"
 
 namespace velmo {

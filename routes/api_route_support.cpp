@@ -1,7 +1,6 @@
-#include "overlay_server/api_route_support.h"
+#include "routes/api_route_support.h"
 
-#include "live/feed_events_batch.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/request_helpers.h"
 #include "store/json_text.h"
 #include "store/text.h"
 

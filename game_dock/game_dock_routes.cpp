@@ -1,11 +1,11 @@
 // Routes of the gift game and the dock audio lease.
+#include "game_dock/game_dock_routes.h"
 #include "game_dock/dock_audio_lease.h"
 #include "game_dock/game_dock_state.h"
 #include "game_dock/game_power.h"
 #include "game_dock/game_state.h"
-#include "overlay_server/api_route_support.h"
-#include "overlay_server/api_routes.h"
-#include "overlay_server/request_helpers.h"
+#include "routes/api_route_support.h"
+#include "routes/request_helpers.h"
 
 namespace velmo {
 namespace {
