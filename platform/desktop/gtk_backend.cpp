@@ -276,6 +276,15 @@ void GtkBackend::press_close_button(const std::string& label) {
   if (auto* w = window(label)) gtk_window_close(GTK_WINDOW(w));
 }
 
+bool GtkBackend::click(const std::string& label, int x, int y) {
+  auto* v = view(label);
+  GdkWindow* surface = v ? gtk_widget_get_window(GTK_WIDGET(v)) : nullptr;
+  if (!surface) return false;
+  // Through the display server, as a person's click arrives.
+  return gdk_test_simulate_button(surface, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS) &&
+         gdk_test_simulate_button(surface, x, y, 1, GDK_BUTTON1_MASK, GDK_BUTTON_RELEASE);
+}
+
 std::optional<std::pair<int, int>> GtkBackend::window_size(const std::string& label) const {
   auto* w = window(label);
   if (!w) return std::nullopt;

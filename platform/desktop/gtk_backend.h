@@ -54,9 +54,12 @@ class GtkBackend final : public WindowBackend {
   void quit() override;
 
   // What a person does and sees, for the window tests (main thread only):
-  // the window manager's close button, the window's size on screen, and a
-  // picture of the page written as PNG (done() gets the outcome).
+  // the window manager's close button, a click of the primary button at a
+  // point of the page (CSS pixels from its top left corner), the window's size
+  // on screen, and a picture of the page written as PNG (done() gets the
+  // outcome).
   void press_close_button(const std::string& label);
+  bool click(const std::string& label, int x, int y);
   std::optional<std::pair<int, int>> window_size(const std::string& label) const;
   void snapshot_png(const std::string& label, const std::string& path, std::function<void(Result<void>)> done);
 

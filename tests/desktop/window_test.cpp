@@ -4,8 +4,10 @@
 // the page, the page opens the dock window, the close button hides the main
 // window, and SIGTERM ends the program with status 0. The connector page in
 // that window connects to the live-service stand-ins and disconnects again. The
-// dashboard in that window runs the automation on a live comment.
-// The runs write pictures of the main window for a person to look at.
+// dashboard in that window runs the automation on a live comment. The dock
+// window frames the dock control center, which holds the sound lease, takes
+// clicks and lets go of both when the window closes.
+// The runs write pictures of the windows for a person to look at.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -146,6 +148,56 @@ TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
   const auto closed = finding(p, "closed");
   ASSERT_TRUE(closed) << p.out << p.err;
   EXPECT_EQ(*closed, (Json{{"exists", true}, {"visible", false}}));
+  ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
+  expect_clean_end(run);
+}
+
+TEST(DesktopWindowTest, DockWindowFramesTheDockHoldsTheSoundAndSendsToTheFeaturedChat) {
+  if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
+  TempDir tmp;
+  const auto shots = screenshot_dir();
+  fs::remove(shots / "desktop-dock-window.png");
+  // The dock window frames the dock from the local server's fixed address.
+  constexpr std::uint16_t kFixedPort = 18991;
+  ASSERT_EQ(loopback_port(kFixedPort), kFixedPort) << "port 18991 is taken; this test needs it free";
+  ProbeRun run;
+  start_probe(run, VELMO_DOCK_PROBE, tmp,
+              {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)}});
+  ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
+  auto& p = run.p;
+
+  // One frame of the dock control center, kept when the dock is opened again.
+  const auto frame = finding(p, "dock-frame");
+  ASSERT_TRUE(frame && !frame->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*frame)["frames"], 1);
+  EXPECT_EQ((*frame)["same"], true);
+  EXPECT_EQ((*frame)["src"].get<std::string>().rfind("http://127.0.0.1:18991/dock-control?dock=dialog&_=", 0), 0u)
+      << frame->dump();
+
+  // The dock window outranks the main window for sound alerts.
+  const auto held = finding(p, "lease-held");
+  ASSERT_TRUE(held && !held->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*held, (Json{{"canPlay", false}, {"owner", "dialog"}}));
+
+  // A click on "Trigger Chat" adds a chat test entry; a click on the first
+  // entry puts its copy on the featured chat.
+  const auto triggered = finding(p, "triggered");
+  ASSERT_TRUE(triggered && !triggered->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*triggered)["chats"], 2);
+  const auto featured = finding(p, "featured");
+  ASSERT_TRUE(featured && !featured->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*featured)["testTarget"], "chat-highlight");
+  const auto shot = finding(p, "shot-dock");
+  ASSERT_TRUE(shot && shot->is_string()) << p.out;
+  EXPECT_GT(fs::file_size(shot->get<std::string>()), 10000u) << "an empty picture";
+
+  // Closing the window drops the frame and gives the sound back to the main window.
+  const auto closed = finding(p, "dock-closed");
+  ASSERT_TRUE(closed) << p.out << p.err;
+  EXPECT_EQ(*closed, (Json{{"frames", 0}, {"message", "Dock siap dibuka dari menu Konektor."}, {"loaded", false}}));
+  const auto back = finding(p, "lease-back");
+  ASSERT_TRUE(back && !back->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*back)["owner"], "main");
   ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
   expect_clean_end(run);
 }

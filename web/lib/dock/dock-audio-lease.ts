@@ -63,14 +63,23 @@ export function startDockAudioLease(options: DockAudioLeaseOptions): () => void 
     }
   };
 
+  // Leaving the page (the dock window drops its frame) gives the lease up at
+  // once, by beacon, instead of letting it run out.
+  const onLeave = () => {
+    onPermission(false);
+    releaseAudioLeaseOnLeave(origin, clientId, fetchImpl);
+  };
+
   tick();
   const timer = setInterval(tick, options.periodMs ?? audioLeaseClaimPeriodMs);
   window.addEventListener("focus", onFocus);
+  window.addEventListener("pagehide", onLeave);
   document.addEventListener("visibilitychange", onVisibility);
   return () => {
     stopped = true;
     clearInterval(timer);
     window.removeEventListener("focus", onFocus);
+    window.removeEventListener("pagehide", onLeave);
     document.removeEventListener("visibilitychange", onVisibility);
     releaseAudioLeaseOnLeave(origin, clientId, fetchImpl);
   };

@@ -89,6 +89,18 @@ describe("the dock's audio lease", () => {
     stop();
   });
 
+  it("gives the lease up when the page is left", async () => {
+    const server = leaseServer();
+    const permission = vi.fn();
+    const stop = startDockAudioLease({ clientType: "dialog", onPermission: permission, fetchImpl: server.fetchImpl, origin: "" });
+    await settle();
+    window.dispatchEvent(new Event("pagehide"));
+    await settle();
+    expect(server.releases()).toBe(1);
+    expect(permission).toHaveBeenLastCalledWith(false);
+    stop();
+  });
+
   it("a browser tab claims again as soon as it is visible", async () => {
     const server = leaseServer();
     const stop = startDockAudioLease({ clientType: "url", onPermission: () => undefined, fetchImpl: server.fetchImpl, origin: "" });
