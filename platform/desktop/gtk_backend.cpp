@@ -280,9 +280,32 @@ bool GtkBackend::click(const std::string& label, int x, int y) {
   auto* v = view(label);
   GdkWindow* surface = v ? gtk_widget_get_window(GTK_WIDGET(v)) : nullptr;
   if (!surface) return false;
-  // Through the display server, as a person's click arrives.
-  return gdk_test_simulate_button(surface, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS) &&
-         gdk_test_simulate_button(surface, x, y, 1, GDK_BUTTON1_MASK, GDK_BUTTON_RELEASE);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(surface)));
+  // The pointer arrives, then the primary button goes down and up, as the
+  // toolkit hands a person's click to the page.
+  auto send = [&](GdkEventType type) {
+    GdkEvent* event = gdk_event_new(type);
+    if (type == GDK_MOTION_NOTIFY) {
+      event->motion.window = GDK_WINDOW(g_object_ref(surface));
+      event->motion.x = x;
+      event->motion.y = y;
+      event->motion.time = GDK_CURRENT_TIME;
+    } else {
+      event->button.window = GDK_WINDOW(g_object_ref(surface));
+      event->button.x = x;
+      event->button.y = y;
+      event->button.button = 1;
+      event->button.time = GDK_CURRENT_TIME;
+      event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+    }
+    gdk_event_set_device(event, pointer);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  };
+  send(GDK_MOTION_NOTIFY);
+  send(GDK_BUTTON_PRESS);
+  send(GDK_BUTTON_RELEASE);
+  return true;
 }
 
 std::optional<std::pair<int, int>> GtkBackend::window_size(const std::string& label) const {

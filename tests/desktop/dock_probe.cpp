@@ -141,12 +141,13 @@ void probe(App& app, GtkBackend& backend) {
   // The first poll has listed the entry by now (the lease claim runs beside it);
   // give the list a moment to draw before clicking.
   std::this_thread::sleep_for(2s);
+  picture(app, backend, "dock-control", shots + "/desktop-dock-window.png", "shot-dock");
   say("clicked-trigger", on_main(app, [&] { return backend.click("dock-control", kTriggerChat[0], kTriggerChat[1]); }));
   if (!step(app, "triggered", kTriggered)) return;
   std::this_thread::sleep_for(1s);
   say("clicked-entry", on_main(app, [&] { return backend.click("dock-control", kFirstBubble[0], kFirstBubble[1]); }));
   if (!step(app, "featured", kFeatured)) return;
-  picture(app, backend, "dock-control", shots + "/desktop-dock-window.png", "shot-dock");
+  picture(app, backend, "dock-control", shots + "/desktop-dock-featured.png", "shot-featured");
 
   app.post_main([&] { backend.press_close_button("dock-control"); });
   if (!wait_for([&] { return app.window("dock-control") && !app.window("dock-control")->visible; }))
