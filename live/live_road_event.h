@@ -11,6 +11,9 @@
 
 #include "live/feed_records.h"
 
+// `road`: the live events on their way from the live client to the
+// session's handling (the "event road"): the kinds below and the
+// `LiveRoadEvent` variant that carries one of them.
 namespace velmo::road {
 
 struct Connected {

@@ -66,6 +66,17 @@ DResult<std::string> download_archive(const CloudHttpClient& client, const std::
   return std::move(reply->body);
 }
 
+using PackageFailure = DesktopError::PackageFailure;
+
+// A failure of the install, marked with its kind.
+std::unexpected<DesktopError> fail_as(PackageFailure kind, DesktopError error) {
+  error.package_failure = kind;
+  return std::unexpected(std::move(error));
+}
+std::unexpected<DesktopError> fail_as(PackageFailure kind, std::string text) {
+  return fail_as(kind, DesktopError::message(std::move(text)));
+}
+
 DResult<void> io_step(const std::error_code& ec) {
   if (ec) return fail(DesktopError::io(ec));
   return {};
@@ -76,52 +87,57 @@ DResult<void> io_step(const std::error_code& ec) {
 DResult<json> install_overlay_package_from_catalog_entry(StoreState& state, const CloudHttpClient& client,
                                                          const json& entry, Clock& clock) {
   auto payload = verify_overlay_package_signature(entry);
-  if (!payload) return fail(payload.error());
-  if (!overlay_package_is_runtime_compatible(*payload)) return fail(kRuntimeIncompatibleText);
+  if (!payload) return fail_as(PackageFailure::BadSignature, payload.error());
+  if (!overlay_package_is_runtime_compatible(*payload))
+    return fail_as(PackageFailure::IncompatibleRuntime, kRuntimeIncompatibleText);
   const auto id = non_blank_text_member(*payload, "packageId");
-  if (!id) return fail("Overlay package tidak memiliki packageId.");
+  if (!id) return fail_as(PackageFailure::BadManifest, "Overlay package tidak memiliki packageId.");
   const auto version = non_blank_text_member(*payload, "version");
-  if (!version) return fail("Overlay package tidak memiliki version.");
+  if (!version) return fail_as(PackageFailure::BadManifest, "Overlay package tidak memiliki version.");
   auto address = non_blank_text_member(entry, "downloadUrl");
   if (!address) address = non_blank_text_member(entry, "download_url");
-  if (!address) return fail("Overlay package tidak memiliki downloadUrl.");
+  if (!address) return fail_as(PackageFailure::BadManifest, "Overlay package tidak memiliki downloadUrl.");
   const std::string expected_digest = signed_zip_digest(*payload);
-  if (expected_digest.empty()) return fail("Overlay package tidak memiliki zipSha256.");
+  if (expected_digest.empty()) return fail_as(PackageFailure::BadManifest, "Overlay package tidak memiliki zipSha256.");
 
   auto stored = find_installed_overlay_package(state, *id, *version);
-  if (!stored) return fail(stored.error());
+  if (!stored) return fail_as(PackageFailure::Storage, stored.error());
   if (stored->has_value()) {
     auto folder = safe_overlay_package_dir(state.data_dir, *id, *version);
     if (folder && installed_copy_is_intact(*folder, **stored)) return std::move(**stored);
   }
 
   auto archive = download_archive(client, *address);
-  if (!archive) return fail(archive.error());
-  if (sha256_hex(*archive) != expected_digest) return fail("Hash zip overlay package tidak cocok.");
+  if (!archive) return fail_as(PackageFailure::DownloadFailed, archive.error());
+  if (sha256_hex(*archive) != expected_digest)
+    return fail_as(PackageFailure::DigestMismatch, "Hash zip overlay package tidak cocok.");
   auto final_dir = safe_overlay_package_dir(state.data_dir, *id, *version);
-  if (!final_dir) return fail(final_dir.error());
+  if (!final_dir) return fail_as(PackageFailure::BadManifest, final_dir.error());
 
   StagingFolder staging(final_dir->parent_path() /
                         (".tmp-" + sanitize_package_segment(*id, "package") + "-" +
                          sanitize_package_segment(*version, "version") + "-" + std::to_string(now_ms(clock))));
   std::error_code ec;
   fs::remove_all(staging.path(), ec);
-  if (auto r = io_step(ec); !r) return fail(r.error());
-  if (auto r = extract_overlay_package_zip(*archive, staging.path()); !r) return fail(r.error());
-  if (auto r = verify_overlay_package_files(staging.path(), *payload); !r) return fail(r.error());
-  if (auto r = remove_unlisted_package_files(staging.path(), *payload); !r) return fail(r.error());
+  if (auto r = io_step(ec); !r) return fail_as(PackageFailure::Storage, r.error());
+  if (auto r = extract_overlay_package_zip(*archive, staging.path()); !r)
+    return fail_as(PackageFailure::BadArchive, r.error());
+  if (auto r = verify_overlay_package_files(staging.path(), *payload); !r)
+    return fail_as(PackageFailure::BadArchive, r.error());
+  if (auto r = remove_unlisted_package_files(staging.path(), *payload); !r)
+    return fail_as(PackageFailure::BadArchive, r.error());
   fs::remove_all(*final_dir, ec);
-  if (auto r = io_step(ec); !r) return fail(r.error());
+  if (auto r = io_step(ec); !r) return fail_as(PackageFailure::Storage, r.error());
   fs::create_directories(final_dir->parent_path(), ec);
-  if (auto r = io_step(ec); !r) return fail(r.error());
+  if (auto r = io_step(ec); !r) return fail_as(PackageFailure::Storage, r.error());
   fs::rename(staging.path(), *final_dir, ec);
-  if (auto r = io_step(ec); !r) return fail(r.error());
+  if (auto r = io_step(ec); !r) return fail_as(PackageFailure::Storage, r.error());
   staging.release();
 
   auto record = installed_overlay_package_record(*final_dir, *payload, entry, now_ms(clock));
-  if (!record) return fail(record.error());
+  if (!record) return fail_as(PackageFailure::BadArchive, record.error());
   if (auto r = kv_set(state, kOverlayPackagesNamespace, installed_overlay_package_row_key(*id, *version), *record); !r)
-    return fail(r.error());
+    return fail_as(PackageFailure::Storage, r.error());
   return record;
 }
 

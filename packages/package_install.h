@@ -12,8 +12,8 @@
 namespace velmo {
 
 // The installed record (also stored at "overlay_packages" /
-// "installed:{id}:{version}"), or the failure text of the first step that
-// failed. Only a runtime mismatch fails with a text holding "tidak kompatibel".
+// "installed:{id}:{version}"), or the failure of the first step that failed,
+// its `package_failure` saying which kind of step it was.
 DResult<nlohmann::json> install_overlay_package_from_catalog_entry(StoreState& state, const CloudHttpClient& client,
                                                                    const nlohmann::json& entry, Clock& clock);
 

@@ -138,7 +138,7 @@ DResult<OverlayPackageSyncStatus> run_overlay_package_sync(StoreState& state, bo
   for (const json& entry : remote) {
     auto record = install_overlay_package_from_catalog_entry(state, *client, entry, clock);
     if (!record) {
-      const bool incompatible = record.error().display().find("tidak kompatibel") != std::string::npos;
+      const bool incompatible = record.error().package_failure == DesktopError::PackageFailure::IncompatibleRuntime;
       (incompatible ? status.skipped_count : status.error_count) += 1;
       continue;
     }

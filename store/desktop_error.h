@@ -18,6 +18,20 @@ struct DesktopError {
   // extended code (SQLITE_CONSTRAINT_UNIQUE, …); 0 when SQLite gave none.
   int sql_code = 0;
   int sql_extended_code = 0;
+  // Why an overlay package install failed, for the callers that tell the
+  // causes apart (a sync skips an incompatible package but counts the rest
+  // as errors); None for every other failure.
+  enum class PackageFailure {
+    None,
+    BadSignature,         // the signed payload does not verify or cannot be read
+    IncompatibleRuntime,  // built for another overlay runtime
+    BadManifest,          // a member is missing, or the id and version are unsafe
+    DownloadFailed,       // the archive could not be fetched
+    DigestMismatch,       // the archive is not the one the payload signs
+    BadArchive,           // unpacking, or a file's check, failed
+    Storage,              // the data folder or the database failed
+  };
+  PackageFailure package_failure = PackageFailure::None;
 
   static DesktopError message(std::string text);
   static DesktopError io(const std::error_code& ec);

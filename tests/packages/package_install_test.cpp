@@ -171,24 +171,31 @@ TEST_F(PackageInstallTest, FailuresLeaveNoStagingFolderAndNoRow) {
   json bad_signature = pkg.entry;
   bad_signature["manifest"]["signature"] = testing::test_sign_hex("other");
 
-  const std::pair<json, std::string> cases[] = {
-      {bad_signature, "Signature overlay package tidak valid."},
-      {other_runtime, "Runtime API overlay package tidak kompatibel."},
-      {no_version, "Overlay package tidak memiliki version."},
-      {no_address, "Overlay package tidak memiliki downloadUrl."},
-      {no_digest, "Overlay package tidak memiliki zipSha256."},
-      {blank_digest, "Overlay package tidak memiliki zipSha256."},
-      {not_found, "Download overlay package gagal: 404 Not Found"},
-      {wrong_digest, "Hash zip overlay package tidak cocok."},
-      {unsafe_id, "Overlay package id/version tidak aman."},
-      {bad_file, "Hash file overlay package tidak cocok: index.html"},
-      {missing_file, "No such file or directory"},
+  using Failure = DesktopError::PackageFailure;
+  struct Case {
+    json entry;
+    std::string text;
+    Failure kind;
   };
-  for (const auto& [entry, text] : cases) {
+  const Case cases[] = {
+      {bad_signature, "Signature overlay package tidak valid.", Failure::BadSignature},
+      {other_runtime, "Runtime API overlay package tidak kompatibel.", Failure::IncompatibleRuntime},
+      {no_version, "Overlay package tidak memiliki version.", Failure::BadManifest},
+      {no_address, "Overlay package tidak memiliki downloadUrl.", Failure::BadManifest},
+      {no_digest, "Overlay package tidak memiliki zipSha256.", Failure::BadManifest},
+      {blank_digest, "Overlay package tidak memiliki zipSha256.", Failure::BadManifest},
+      {not_found, "Download overlay package gagal: 404 Not Found", Failure::DownloadFailed},
+      {wrong_digest, "Hash zip overlay package tidak cocok.", Failure::DigestMismatch},
+      {unsafe_id, "Overlay package id/version tidak aman.", Failure::BadManifest},
+      {bad_file, "Hash file overlay package tidak cocok: index.html", Failure::BadArchive},
+      {missing_file, "No such file or directory", Failure::BadArchive},
+  };
+  for (const auto& [entry, text, kind] : cases) {
     SCOPED_TRACE(text);
     auto r = install(entry);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().display(), text);
+    EXPECT_EQ(r.error().package_failure, kind);
     const fs::path parent = dir.path / "cache" / "overlay-packages" / "neon";
     EXPECT_TRUE(!fs::exists(parent) || fs::is_empty(parent));
   }
