@@ -14,12 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Recorded;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::read_file;
 
 class DockWindowTest : public ::testing::Test {
  protected:

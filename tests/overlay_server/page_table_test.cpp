@@ -10,6 +10,7 @@
 
 #include "overlay_server/page_serving.h"
 #include "overlay_server/request_reader.h"
+#include "tests/support/test_state.h"
 #include "tools/embed_pages/embedded_pages.h"
 
 namespace velmo::testing {
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 using testing::fixture_pages;
 using testing::fixture_pages_no_index;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using testing::read_file;
 
 TEST(EmbeddedPages, EveryFileOfTheFolderComesBackByteForByte) {
   const fs::path root = VELMO_TEST_PAGES_DIR;
@@ -64,9 +60,14 @@ TEST(EmbeddedPages, DamagedBytesAreRefused) {
 
 TEST(EmbeddedPages, WindowLookupFallsBackToHtmlThenIndexThenRoot) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", "index.html"},           {"/", "index.html"},          {"overlays", "overlays.html"},
-      {"/overlays/", "overlays.html"}, {"docs", "docs/index.html"}, {"nothing", "index.html"},
-      {"img/dot.png", "img/dot.png"}, {"img/none.png", "index.html"},
+      {"", "index.html"},
+      {"/", "index.html"},
+      {"overlays", "overlays.html"},
+      {"/overlays/", "overlays.html"},
+      {"docs", "docs/index.html"},
+      {"nothing", "index.html"},
+      {"img/dot.png", "img/dot.png"},
+      {"img/none.png", "index.html"},
   };
   for (const auto& [name, want] : cases) {
     const auto* p = lookup_embedded_page(fixture_pages(), name);
@@ -95,15 +96,14 @@ TEST(PageServing, CandidateNames) {
 
 TEST(PageServing, AcceptEncodingBrotli) {
   const std::pair<std::string, bool> cases[] = {
-      {"br", true},           {"gzip, deflate, br", true}, {"gzip, BR;q=0.5", true}, {"br;q=0", false},
-      {"br;q=0.000", false},  {"gzip", false},             {"", false},              {"brotli", false},
-      {"gzip;q=1, br ", true},
+      {"br", true},      {"gzip, deflate, br", true}, {"gzip, BR;q=0.5", true},
+      {"br;q=0", false}, {"br;q=0.000", false},       {"gzip", false},
+      {"", false},       {"brotli", false},           {"gzip;q=1, br ", true},
   };
   for (const auto& [value, want] : cases) EXPECT_EQ(accepts_brotli(value), want) << value;
 }
 
-LocalHttpResponse page_reply(const EmbeddedPageTable& table, const std::string& target,
-                             const std::string& extra = "") {
+LocalHttpResponse page_reply(const EmbeddedPageTable& table, const std::string& target, const std::string& extra = "") {
   const auto req = parse_local_http_request("GET " + target + " HTTP/1.1\r\n" + extra + "\r\n");
   return embedded_page_response(table, *req);
 }

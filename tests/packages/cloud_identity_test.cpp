@@ -106,8 +106,8 @@ TEST_F(ClientIdentityTest, StoreFailuresAreTheFailure) {
   const auto sealed = *encrypt_json(other, json{{"clientUuid", "x"}});
   {
     auto db = state->db.lock(kDbLockFailed);
-    auto st = Statement::prepare((*db)->get(),
-                                 "INSERT INTO kv(namespace, key, payload, updated_at) VALUES('client', 'identity', ?1, 1)");
+    auto st = Statement::prepare(
+        (*db)->get(), "INSERT INTO kv(namespace, key, payload, updated_at) VALUES('client', 'identity', ?1, 1)");
     st->bind(1, std::span<const std::uint8_t>(sealed));
     ASSERT_TRUE(st->run());
   }

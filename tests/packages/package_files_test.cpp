@@ -21,10 +21,7 @@ using nlohmann::json;
 using testing::make_zip;
 using testing::ZipItem;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::read_file;
 
 // Every path under `dir`, relative, sorted.
 std::vector<std::string> tree(const fs::path& dir) {

@@ -15,6 +15,7 @@
 #include "tests/fakes/cloud/cloud_server.h"
 #include "tests/packages/package_builder.h"
 #include "tests/routes/api_http_fixture.h"
+#include "tests/support/test_state.h"
 
 namespace velmo {
 namespace {
@@ -26,10 +27,7 @@ using testing::make_test_package;
 using testing::signed_entry;
 using testing::TestPackage;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::read_file;
 
 class PackageInstallTest : public ApiHttpTest {
  protected:

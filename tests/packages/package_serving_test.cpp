@@ -23,11 +23,11 @@ namespace {
 using nlohmann::json;
 using testing::CloudReply;
 
-constexpr std::int64_t kT0 = 1'700'000'000'000;
+constexpr std::int64_t kServedFrom = 1'700'000'000'000;
 constexpr const char* kIndex = "<html><head><title>neon</title></head><body>neon</body></html>";
 
 struct ClockFirst {
-  ManualClock clock{kT0};
+  ManualClock clock{kServedFrom};
 };
 
 class PackageServingTest : public ClockFirst, public ApiHttpTest {
@@ -103,8 +103,8 @@ TEST_F(PackageServingTest, ShellPageMintsATokenAndFramesTheEntry) {
                           {"overlayId", ""},
                           {"themeId", ""},
                           {"previewMode", true},
-                          {"createdAt", kT0},
-                          {"expiresAt", kT0 + 600'000}}));
+                          {"createdAt", kServedFrom},
+                          {"expiresAt", kServedFrom + 600'000}}));
 
   // A second page gets another token; not previewing, no grid.
   auto again = call("GET", "/overlay/package//neon/?preview=TRUE");
@@ -140,14 +140,14 @@ TEST_F(PackageServingTest, TokensAreBoundedAndSweptAtMostOnceAMinute) {
   const std::string a = token_of(call("GET", "/overlay/package/neon"));  // swept at T0
   clock.advance(std::chrono::milliseconds(30'000));
   const std::string b = token_of(call("GET", "/overlay/package/neon"));  // within the minute: no sweep
-  clock.set_wall_ms(kT0 + 600'000);
+  clock.set_wall_ms(kServedFrom + 600'000);
   const std::string c = token_of(call("GET", "/overlay/package/neon"));  // a sweep: `a` ran out
   EXPECT_FALSE(stored(a));
   EXPECT_TRUE(stored(b));
-  clock.set_wall_ms(kT0 + 630'000);
+  clock.set_wall_ms(kServedFrom + 630'000);
   const std::string d = token_of(call("GET", "/overlay/package/neon"));  // `b` ran out, but no sweep yet
   EXPECT_TRUE(stored(b));
-  clock.set_wall_ms(kT0 + 660'000);
+  clock.set_wall_ms(kServedFrom + 660'000);
   token_of(call("GET", "/overlay/package/neon"));
   EXPECT_FALSE(stored(b));
   EXPECT_TRUE(stored(c) && stored(d));
@@ -280,14 +280,14 @@ TEST_F(PackageServingTest, SessionAnswersThePayloadOrRefuses) {
   EXPECT_EQ(refused("/api/overlay-packages/session?token=abc"), "Session token overlay package tidak ditemukan.");
 
   // Valid one millisecond before "expiresAt", expired exactly at it.
-  clock.set_wall_ms(kT0 + 599'999);
+  clock.set_wall_ms(kServedFrom + 599'999);
   EXPECT_EQ(call("GET", "/api/overlay-packages/session?token=" + token).status, 200);
-  clock.set_wall_ms(kT0 + 600'000);
+  clock.set_wall_ms(kServedFrom + 600'000);
   EXPECT_EQ(refused("/api/overlay-packages/session?token=" + token),
             "Session token overlay package sudah kedaluwarsa.");
 
   // A preview token of a package that a sync then removed.
-  clock.set_wall_ms(kT0);
+  clock.set_wall_ms(kServedFrom);
   const std::string preview = token_of(call("GET", "/overlay/package/neon?preview=true"));
   auto shown = body_json(call("GET", "/api/overlay-packages/session?token=" + preview));
   EXPECT_EQ(shown["runtimeMode"], "preview");

@@ -11,10 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using testing::read_file;
 
 class UploadAssetTest : public ::testing::Test {
  protected:
@@ -102,9 +99,12 @@ TEST_F(UploadAssetTest, AFolderLinkedOutsideTheAssetsIsRefused) {
 }
 
 TEST(UploadAssetInputTest, ReadsTheObjectOrTheFiveValueArray) {
-  auto obj = upload_asset_input_from_json(
-      {{"session_id", nullptr}, {"item_id", "i"}, {"kind", "image"}, {"bytes_base64", ""}, {"filename", "a.png"},
-       {"extra", 1}});
+  auto obj = upload_asset_input_from_json({{"session_id", nullptr},
+                                           {"item_id", "i"},
+                                           {"kind", "image"},
+                                           {"bytes_base64", ""},
+                                           {"filename", "a.png"},
+                                           {"extra", 1}});
   ASSERT_TRUE(obj);
   EXPECT_FALSE(obj->session_id);
   EXPECT_EQ(obj->filename, "a.png");

@@ -31,10 +31,7 @@ struct NoProxy : ::testing::Environment {
 };
 const auto* const no_proxy_env = ::testing::AddGlobalTestEnvironment(new NoProxy);
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using testing::read_file;
 
 // Waits (bounded) for a condition that another thread makes true.
 template <class F>
@@ -67,7 +64,10 @@ TEST(SoundFetch, AcceptsAudioAndRefusesTheRest) {
       {"/upper", {200, {{"Content-Type", "Audio/MPEG"}}, "o"}, "", "sound-not-audio", "File sound bukan audio."},
       {"/html", {200, {{"Content-Type", "text/html"}}, "<p>"}, "", "sound-not-audio", "File sound bukan audio."},
       {"/empty-type", {200, {{"Content-Type", ""}}, "o"}, "", "sound-not-audio", "File sound bukan audio."},
-      {"/too-large", {200, {{"Content-Type", "audio/wav"}}, five_mib + "b"}, "", "sound-too-large",
+      {"/too-large",
+       {200, {{"Content-Type", "audio/wav"}}, five_mib + "b"},
+       "",
+       "sound-too-large",
        "File sound terlalu besar."},
       {"/gone", {404, {{"Content-Type", "audio/mpeg"}}, "x"}, "", "sound-http-404", "Sound HTTP gagal: 404"},
       {"/moved", {302, {{"Location", "/ogg"}}, ""}, "audio/ogg; codecs=opus", "", ""},
@@ -102,7 +102,8 @@ TEST(SoundFetch, UrlCheckTrimsAndNeedsHttpOrHttps) {
   EXPECT_EQ(checked_sound_url("  https://a/b.mp3 \n"), "https://a/b.mp3");
   EXPECT_EQ(checked_sound_url("http://"), "http://");
   EXPECT_EQ(checked_sound_url("http://a/" + std::string(1491, 'x')).value_or("").size(), 1500u);
-  for (const std::string& bad : std::vector<std::string>{"", "   ", "HTTPS://a/b.mp3", "ftp://a/b", "file:///etc/passwd", "javascript:x",
+  for (const std::string& bad :
+       std::vector<std::string>{"", "   ", "HTTPS://a/b.mp3", "ftp://a/b", "file:///etc/passwd", "javascript:x",
                                 ("http://a/" + std::string(1492, 'x'))}) {
     EXPECT_FALSE(checked_sound_url(bad)) << bad;
   }
@@ -113,13 +114,34 @@ TEST(SoundFetch, UrlCheckTrimsAndNeedsHttpOrHttps) {
 
 TEST(SoundFetch, OnlyPublicAddressesAreReached) {
   const std::pair<const char*, bool> cases[] = {
-      {"93.184.216.34", true},     {"8.8.8.8", true},         {"172.32.0.1", true},     {"100.128.0.1", true},
-      {"127.0.0.1", false},        {"127.255.0.9", false},    {"0.0.0.0", false},       {"0.1.2.3", false},
-      {"10.1.2.3", false},         {"172.16.0.1", false},     {"172.31.255.255", false}, {"192.168.1.1", false},
-      {"100.64.0.1", false},       {"169.254.169.254", false}, {"224.0.0.1", false},     {"255.255.255.255", false},
-      {"2606:4700::1111", true},   {"::1", false},            {"::", false},            {"fc00::1", false},
-      {"fd12::1", false},          {"fe80::1", false},        {"fec0::1", false},       {"ff02::1", false},
-      {"::ffff:127.0.0.1", false}, {"::ffff:10.0.0.1", false}, {"::ffff:8.8.8.8", true}, {"64:ff9b::a00:1", false},
+      {"93.184.216.34", true},
+      {"8.8.8.8", true},
+      {"172.32.0.1", true},
+      {"100.128.0.1", true},
+      {"127.0.0.1", false},
+      {"127.255.0.9", false},
+      {"0.0.0.0", false},
+      {"0.1.2.3", false},
+      {"10.1.2.3", false},
+      {"172.16.0.1", false},
+      {"172.31.255.255", false},
+      {"192.168.1.1", false},
+      {"100.64.0.1", false},
+      {"169.254.169.254", false},
+      {"224.0.0.1", false},
+      {"255.255.255.255", false},
+      {"2606:4700::1111", true},
+      {"::1", false},
+      {"::", false},
+      {"fc00::1", false},
+      {"fd12::1", false},
+      {"fe80::1", false},
+      {"fec0::1", false},
+      {"ff02::1", false},
+      {"::ffff:127.0.0.1", false},
+      {"::ffff:10.0.0.1", false},
+      {"::ffff:8.8.8.8", true},
+      {"64:ff9b::a00:1", false},
   };
   for (const auto& [text, want] : cases) {
     sockaddr_storage ss{};

@@ -2,6 +2,8 @@
 // Test support: a temporary data folder and the store's state record over a
 // fresh database in it, as the setup hook would build it.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -27,5 +29,11 @@ TestStoreParts make_test_store_parts(const std::filesystem::path& dir);
 
 // A StoreState with a fresh "velmo.db" and a random key in `dir`.
 std::shared_ptr<StoreState> make_test_store(const std::filesystem::path& dir);
+
+// The whole file's bytes; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace velmo::testing
