@@ -17,17 +17,14 @@
 #include "config/app_config.h"
 #include "overlay_server/server_status.h"
 #include "platform/build_settings.h"
-#include "shell/background.h"
-#include "shell/cloud_settings.h"
-#include "shell/dashboard_liveness.h"
-#include "shell/dispatcher.h"
-#ifdef VELMO_HAVE_DESKTOP
-#include "platform/desktop/gtk_backend.h"
-#endif
 #include "platform/single_instance.h"
 #include "platform/url_opener.h"
 #include "shell/app_pages.h"
+#include "shell/background.h"
+#include "shell/cloud_settings.h"
+#include "shell/dashboard_liveness.h"
 #include "shell/desktop_state.h"
+#include "shell/dispatcher.h"
 #include "shell/splash.h"
 #include "shell/windows.h"
 #include "song_requests/ai_worker.h"
@@ -131,28 +128,15 @@ extern "C" void on_end_signal(int) {
   [[maybe_unused]] const auto written = ::write(end_signal_pipe[1], &byte, 1);
 }
 
+}  // namespace
+
 bool wants_headless(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--headless") return true;
   return false;
 }
 
-// The desktop backend when this build has one, a display is present and the
-// toolkit starts on it; nothing (headless) otherwise.
-std::shared_ptr<platform::WindowBackend> desktop_backend(platform::App& app, int argc, char** argv) {
-#ifdef VELMO_HAVE_DESKTOP
-  if (wants_headless(argc, argv) || !platform::open_display()) return nullptr;
-  return std::make_shared<platform::GtkBackend>(app, platform::DesktopOptions{.developer_tools = kDevelopmentBuild});
-#else
-  (void)app;
-  (void)wants_headless(argc, argv);
-  return nullptr;
-#endif
-}
-
-}  // namespace
-
-int run(int argc, char** argv, const StartedHook& on_started) {
+int run(int argc, char** argv, const StartedHook& on_started, const BackendOpener& open_backend) {
   // SIGINT and SIGTERM end the event loop cleanly with status 0. Libraries
   // the program links start threads of their own before main, so the
   // signals are caught by a handler (whatever thread takes them) rather than
@@ -182,7 +166,7 @@ int run(int argc, char** argv, const StartedHook& on_started) {
   // The app lives until the process ends: detached threads and tasks may
   // still reach it while the process exits.
   auto* app = new platform::App();
-  auto backend = desktop_backend(*app, argc, argv);
+  auto backend = open_backend && !wants_headless(argc, argv) ? open_backend(*app) : nullptr;
   if (backend) {
     app->set_backend(backend);
     app->set_page_source(embedded_page_source());

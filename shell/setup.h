@@ -19,10 +19,17 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env);
 // windowing backend (nothing when headless). The window tests use it.
 using StartedHook = std::function<void(platform::App&, std::shared_ptr<platform::WindowBackend>)>;
 
+// Opens the windowing backend: nothing when no display can be opened. Only
+// the desktop program has one (see desktop_main.cpp); the headless program
+// links no toolkit at all.
+using BackendOpener = std::function<std::shared_ptr<platform::WindowBackend>(platform::App&)>;
+
+// True when "--headless" is among the arguments.
+bool wants_headless(int argc, char** argv);
+
 // Builds the shell, runs the setup hook and the event loop; returns the
-// process's exit status. The desktop backend shows real windows when a
-// display is present (DISPLAY or WAYLAND_DISPLAY) and "--headless" is not
-// among the arguments; otherwise the program runs headless.
-int run(int argc, char** argv, const StartedHook& on_started = {});
+// process's exit status. With an opener and without "--headless" the opened
+// backend shows real windows; otherwise the program runs headless.
+int run(int argc, char** argv, const StartedHook& on_started = {}, const BackendOpener& open_backend = {});
 
 }  // namespace velmo

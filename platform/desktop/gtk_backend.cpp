@@ -71,6 +71,11 @@ bool open_display() {
   return gtk_init_check(nullptr, nullptr);
 }
 
+std::shared_ptr<GtkBackend> open_desktop_backend(App& app, DesktopOptions options) {
+  if (!open_display()) return nullptr;
+  return std::make_shared<GtkBackend>(app, options);
+}
+
 GtkBackend::GtkBackend(App& app, DesktopOptions options) : app_(app), options_(options), token_(new_bridge_token()) {
   context_ = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context_, kAppPageScheme, on_scheme_request, this, nullptr);

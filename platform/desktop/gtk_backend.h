@@ -34,6 +34,11 @@ struct DesktopOptions {
 // toolkit starts on it). Call once, on the thread that will run the loop.
 bool open_display();
 
+class GtkBackend;
+// The desktop backend when a display can be opened (see open_display);
+// nothing otherwise, and the program runs headless.
+std::shared_ptr<GtkBackend> open_desktop_backend(App& app, DesktopOptions options);
+
 class GtkBackend final : public WindowBackend {
  public:
   GtkBackend(App& app, DesktopOptions options);

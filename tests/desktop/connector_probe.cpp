@@ -120,13 +120,16 @@ int main(int argc, char** argv) {
   push.set_fallback(fk::PushScript{false, 0, {}, {fk::PushStep::hold()}});
   const auto service = velmo::live_test::settings_for(web.port(), push.port());
 
-  return velmo::run(argc, argv, [&](App& app, std::shared_ptr<velmo::platform::WindowBackend> backend) {
-    auto gtk = std::dynamic_pointer_cast<GtkBackend>(backend);
-    if (!gtk) {
-      say("failed", "no desktop backend (no display?)");
-      return;
-    }
-    app.manage(std::make_shared<velmo::LiveServiceOverride>(velmo::LiveServiceOverride{service}));
-    std::thread([&app, gtk, &web] { probe(app, *gtk, web); }).detach();
-  });
+  return velmo::run(
+      argc, argv,
+      [&](App& app, std::shared_ptr<velmo::platform::WindowBackend> backend) {
+        auto gtk = std::dynamic_pointer_cast<GtkBackend>(backend);
+        if (!gtk) {
+          say("failed", "no desktop backend (no display?)");
+          return;
+        }
+        app.manage(std::make_shared<velmo::LiveServiceOverride>(velmo::LiveServiceOverride{service}));
+        std::thread([&app, gtk, &web] { probe(app, *gtk, web); }).detach();
+      },
+      velmo::probe::open_probe_backend);
 }

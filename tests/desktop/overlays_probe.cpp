@@ -184,12 +184,15 @@ void probe(App& app, GtkBackend& backend) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return velmo::run(argc, argv, [](App& app, std::shared_ptr<velmo::platform::WindowBackend> backend) {
-    auto gtk = std::dynamic_pointer_cast<GtkBackend>(backend);
-    if (!gtk) {
-      say("failed", "no desktop backend (no display?)");
-      return;
-    }
-    std::thread([&app, gtk] { probe(app, *gtk); }).detach();
-  });
+  return velmo::run(
+      argc, argv,
+      [](App& app, std::shared_ptr<velmo::platform::WindowBackend> backend) {
+        auto gtk = std::dynamic_pointer_cast<GtkBackend>(backend);
+        if (!gtk) {
+          say("failed", "no desktop backend (no display?)");
+          return;
+        }
+        std::thread([&app, gtk] { probe(app, *gtk); }).detach();
+      },
+      velmo::probe::open_probe_backend);
 }

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app.h"
+#include "platform/build_settings.h"
 #include "platform/desktop/gtk_backend.h"
 #include "shell/desktop_state.h"
 #include "shell/setup.h"
@@ -104,18 +105,26 @@ inline void say_clipboard(platform::App& app, const std::string& what) {
   say(what, text);
 }
 
+// The desktop backend, as the desktop program opens it.
+inline std::shared_ptr<platform::WindowBackend> open_probe_backend(platform::App& app) {
+  return platform::open_desktop_backend(app, {.developer_tools = kDevelopmentBuild});
+}
+
 // Runs the program and, once its windows exist, `probe(app, backend)` on a
 // thread of its own; without a desktop backend it reports the failure.
 template <class F>
 int run_probe(int argc, char** argv, F probe) {
-  return velmo::run(argc, argv, [probe](platform::App& app, std::shared_ptr<platform::WindowBackend> backend) {
-    auto gtk = std::dynamic_pointer_cast<platform::GtkBackend>(backend);
-    if (!gtk) {
-      say("failed", "no desktop backend (no display?)");
-      return;
-    }
-    std::thread([&app, gtk, probe] { probe(app, *gtk); }).detach();
-  });
+  return velmo::run(
+      argc, argv,
+      [probe](platform::App& app, std::shared_ptr<platform::WindowBackend> backend) {
+        auto gtk = std::dynamic_pointer_cast<platform::GtkBackend>(backend);
+        if (!gtk) {
+          say("failed", "no desktop backend (no display?)");
+          return;
+        }
+        std::thread([&app, gtk, probe] { probe(app, *gtk); }).detach();
+      },
+      open_probe_backend);
 }
 
 // Runs one step's script in the main window and reports its outcome; false
