@@ -22,7 +22,7 @@ import shutil
 import subprocess
 import sys
 
-PROGRAM_DIRS = ("platform/", "store/", "harbex_live/", "game_dock/", "live/", "overlay_server/",
+PROGRAM_DIRS = ("platform/", "store/", "harbex_live/", "routes/", "game_dock/", "live/", "overlay_server/", "youtube/",
                 "song_requests/", "packages/", "config/", "shell/")
 CLANG_TIDY = ("clang-tidy-16", "clang-tidy")
 # clang 16 knows C++23 as c++2b, and reports an older __cpp_concepts than it
