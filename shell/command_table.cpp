@@ -46,7 +46,7 @@ Outcome open_dock(App& app) {
   return answer(open_dock_control(app, folders));
 }
 
-Outcome open_url(App& app, std::string url) {
+Outcome open_url(App& app, const std::string& url) {
   auto r = open_external_url(app, url);
   if (!r) return std::unexpected(r.error());
   return Answer(nullptr);
@@ -97,7 +97,8 @@ CommandTable build() {
       sync_command("open_external_url", open_url, Text{"url"}),
       // Live session and feed.
       task_command(
-          "connect_tiktok", [](App& app, std::string u) { return answer(connect_tiktok(app, u)); }, Text{"username"}),
+          "connect_tiktok", [](App& app, const std::string& u) { return answer(connect_tiktok(app, u)); },
+          Text{"username"}),
       sync_command("disconnect_tiktok", [](App& app) { return answer(disconnect_tiktok(app)); }),
       sync_command("get_tiktok_status", [](App& app) { return answer(get_tiktok_status(app)); }),
       sync_command(
@@ -122,7 +123,7 @@ CommandTable build() {
           [](App& app, std::int64_t seq, auto) { return answer(highlight_tiktok_message(app, seq)); }, Integer{"seq"},
           OptValue{"message"}),
       sync_command(
-          "simulate_tiktok_hotkey", [](App&, std::string k) { return answer(simulate_tiktok_hotkey(k)); },
+          "simulate_tiktok_hotkey", [](App&, const std::string& k) { return answer(simulate_tiktok_hotkey(k)); },
           Text{"hotkey"}),
       sync_command(
           "record_live_event",
