@@ -14,12 +14,13 @@ it("a plain tab reads and writes a preference over HTTP", async () => {
   page.on("request", (request) => {
     if (request.url().includes("/api/preferences")) calls.push(`${request.method()} ${new URL(request.url()).pathname}`);
   });
-  await page.goto(`${session.program.origin}/dock-control`);
-  await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("Halaman ini sedang disiapkan.");
-  await page.getByRole("button", { name: "EN" }).click();
+  await page.goto(`${session.program.origin}/tiktok`);
+  const title = page.getByRole("heading", { level: 1 });
+  await expect.poll(() => title.textContent()).toBe("Konektor TikTok Live");
+  await page.getByRole("button", { name: "Bahasa: EN" }).click();
   await expect.poll(storedLanguage).toBe("en");
   await page.reload();
-  await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("This page is being prepared.");
+  await expect.poll(() => title.textContent()).toBe("TikTok Live Connector");
   expect(calls).toContain("GET /api/preferences");
   expect(calls).toContain("PUT /api/preferences");
   await page.close();
@@ -52,8 +53,8 @@ it("inside a window the same page asks through the command bridge", async () => 
   // to browser sources (those always use HTTP).
   const requests: string[] = [];
   page.on("request", (request) => requests.push(new URL(request.url()).pathname));
-  await page.goto(`http://localhost:${session.program.port}/dock-control`);
-  await expect.poll(() => page.getByTestId("pending-text").textContent()).toBe("This page is being prepared.");
+  await page.goto(`http://localhost:${session.program.port}/tiktok`);
+  await expect.poll(() => page.getByRole("heading", { level: 1 }).textContent()).toBe("TikTok Live Connector");
   const posted = await page.evaluate(() => (window as unknown as { __posted: unknown[] }).__posted);
   expect(posted).toContainEqual({ cmd: "get_preference", args: { namespace: "ui", key: "language" } });
   expect(requests).not.toContain("/api/preferences");

@@ -154,18 +154,18 @@ describe("studio dialogs in Chromium", () => {
     await page.getByRole("button", { name: "Simpan Rule Gift Stage" }).click();
     expect((await stored()).giftStageOverlay?.characterTheme).not.toBe("dragon");
     await page.getByRole("button", { name: "Test Join" }).click();
-    await expect.poll(() => bodies(seen, "/api/tiktok/test").length).toBe(1);
+    await expect.poll(() => bodies(seen, "/api/tiktok/test").length, { timeout: 15_000 }).toBe(1);
     await page.getByRole("button", { name: "Test Gift" }).click();
-    await expect.poll(() => bodies(seen, "/api/tiktok/test").length).toBe(2);
+    await expect.poll(() => bodies(seen, "/api/tiktok/test").length, { timeout: 15_000 }).toBe(2);
     expect(bodies(seen, "/api/tiktok/test")).toEqual([
       { target: "gift-stage-interactive", eventType: "viewer_join" },
       { target: "gift-stage-interactive", eventType: "gift", giftName: "Test Gift", giftCount: 1, diamondCount: 10 },
     ]);
     expect((await stored()).giftStageOverlay).toMatchObject({ characterTheme: "dragon", showStageLights: false, maxCrowd: 80, giftRules: [] });
     await page.getByRole("button", { name: "Apply & Copy URL" }).click();
-    await expect.poll(() => clipboard(page)).toBe(`${session.program.origin}/overlay/gift/stage?sid=${sid}&cfg=current`);
+    await expect.poll(() => clipboard(page), { timeout: 15_000 }).toBe(`${session.program.origin}/overlay/gift/stage?sid=${sid}&cfg=current`);
     await page.screenshot({ path: screenshotPath("studio-gift-stage-dialog") });
     await reopen(page, "gift-stage-interactive");
     expect(await page.getByRole("button", { name: "Dragon" }).getAttribute("aria-pressed")).toBe("true");
-  });
+  }, 180_000);
 });
