@@ -61,6 +61,10 @@ export function getOverlayPackageStore(): OverlayPackageStore {
   return store;
 }
 
+function isCatalog(value: unknown): value is OverlayPackageCatalog {
+  return typeof value === "object" && value !== null && Array.isArray((value as { packages?: unknown }).packages);
+}
+
 export function refreshOverlayPackages(options: { force?: boolean } = {}): Promise<OverlayPackageCatalog | undefined> {
   if (!commands.isDesktop()) return Promise.resolve(undefined);
   if (running) return running;
@@ -68,7 +72,10 @@ export function refreshOverlayPackages(options: { force?: boolean } = {}): Promi
     merge({ loading: true });
     await commands.syncOverlayPackages(options.force ?? false).catch(() => undefined);
     try {
-      const catalog = await commands.getOverlayPackageCatalog();
+      const catalog: unknown = await commands.getOverlayPackageCatalog();
+      // An answer without a package list is a failed read: the catalog held
+      // so far stays, and nothing that reads it meets a missing list.
+      if (!isCatalog(catalog)) throw new Error("The package catalog answer has no package list.");
       merge({ catalog, loading: false, error: false, lastCheckedAt: Date.now() });
       return catalog;
     } catch {

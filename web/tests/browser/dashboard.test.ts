@@ -176,6 +176,8 @@ describe("main-window players", () => {
       playbackMode: "main-app-audio",
       isPlaying: true,
     });
+    // The report is seen as the page sends it; the program applies it a moment later.
+    await expect.poll(async () => (await api("/api/youtube/queue")).activeClientId, { timeout: 10_000 }).toBe("main-youtube-player");
     const playing = await api("/api/youtube/queue");
     expect(playing).toMatchObject({ activeClientId: "main-youtube-player", current: { id: firstId } });
     await page.screenshot({ path: screenshotPath("dashboard-playing-youtube") });

@@ -18,7 +18,7 @@ const catalog: OverlayPackageCatalog = {
   packages: [{ packageId: "neon", version: "1.0.0", featureKey: "live-chat" }],
 };
 
-function commands(over: { desktop?: boolean; catalogFails?: boolean } = {}) {
+function commands(over: { desktop?: boolean; catalogFails?: boolean; catalogAnswer?: unknown } = {}) {
   let release: () => void = () => undefined;
   const gate = new Promise<void>((resolve) => (release = resolve));
   const c = {
@@ -26,7 +26,8 @@ function commands(over: { desktop?: boolean; catalogFails?: boolean } = {}) {
     syncOverlayPackages: vi.fn(async () => gate),
     getOverlayPackageCatalog: vi.fn(async () => {
       if (over.catalogFails) throw new Error("catalog");
-      return catalog;
+      // A command's answer as the bridge hands it over, well formed or not.
+      return ("catalogAnswer" in over ? over.catalogAnswer : catalog) as typeof catalog;
     }),
   };
   return { c, release: () => release() };
@@ -74,8 +75,12 @@ describe("overlay package store", () => {
     expect(c.syncOverlayPackages).toHaveBeenCalledWith(false);
   });
 
-  it("keeps the old catalog and flags the error when the catalog cannot be read", async () => {
-    const { c, release } = commands({ catalogFails: true });
+  it.each([
+    ["cannot be read", { catalogFails: true }],
+    ["answer is null", { catalogAnswer: null }],
+    ["answer has no package list", { catalogAnswer: { catalog_version: "1" } }],
+  ])("keeps the old catalog and flags the error when the catalog %s", async (_, over) => {
+    const { c, release } = commands(over);
     resetOverlayPackageStore(c);
     release();
     expect(await refreshOverlayPackages()).toBeUndefined();
