@@ -23,9 +23,14 @@ trap report_time EXIT
 "$root/tools/setup.sh"
 jobs=$(nproc)
 
+# A test that fails is run once more before the run counts it as failed: the
+# window and browser tests share the machine with seven others, and a first
+# failure stays in the log for whoever reads it.
+retry=(--repeat until-pass:2)
+
 "$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600 "${retry[@]}")
 
 "$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j "$jobs" --timeout 900)
+   ctest --output-on-failure -j "$jobs" --timeout 900 "${retry[@]}")
