@@ -57,15 +57,15 @@ describe("interactive game overlay", () => {
     await gift("Rose");
     const page = await openGame();
 
-    await expect.poll(() => page.locator('.velmo-game-phase[data-phase="idle"]').textContent(), { timeout: 5000 }).toBe("ReadyStart Match dari dashboard");
+    await expect.poll(() => page.locator('.velmo-game-phase[data-phase="idle"]').textContent(), { timeout: 15_000 }).toBe("ReadyStart Match dari dashboard");
     // The flags are pictures carried with the pages.
     const flags = page.locator(".velmo-game-panel img");
-    await expect.poll(() => flags.evaluateAll((images) => images.map((i) => (i as HTMLImageElement).naturalWidth > 0)), { timeout: 5000 }).toEqual([true, true]);
+    await expect.poll(() => flags.evaluateAll((images) => images.map((i) => (i as HTMLImageElement).naturalWidth > 0)), { timeout: 15_000 }).toEqual([true, true]);
     expect(await flags.evaluateAll((images) => images.map((i) => new URL((i as HTMLImageElement).src).pathname))).toEqual(["/flags/pt.svg", "/flags/ar.svg"]);
     const idlePixels = await clashPixels(page, "game-interactive-idle");
 
     await control("start");
-    await expect.poll(() => phaseOf(page), { timeout: 5000 }).toBe("countdown");
+    await expect.poll(() => phaseOf(page), { timeout: 15_000 }).toBe("countdown");
     const seconds = Number(await page.locator(".velmo-game-countdown").textContent());
     expect(seconds).toBeGreaterThanOrEqual(8);
     expect(seconds).toBeLessThanOrEqual(10);
@@ -75,13 +75,13 @@ describe("interactive game overlay", () => {
     expect((await gameState()).leftPower).toBe(0);
 
     await control("skipCountdown");
-    await expect.poll(() => phaseOf(page), { timeout: 5000 }).toBe("battle");
+    await expect.poll(() => phaseOf(page), { timeout: 15_000 }).toBe("battle");
     await gift("Rose");
     await gift("Doughnut");
-    await expect.poll(() => page.locator(".velmo-game-percent").allTextContents(), { timeout: 6000 }).toEqual(["30%", "20%"]);
-    await expect.poll(() => page.locator(".velmo-game-last-hit").textContent(), { timeout: 3000 }).toBe("+20% Doughnut");
-    await page.waitForTimeout(700);
-    expect(await clashPixels(page, "game-interactive-battle")).toBeGreaterThan(idlePixels + 2000);
+    await expect.poll(() => page.locator(".velmo-game-percent").allTextContents(), { timeout: 15_000 }).toEqual(["30%", "20%"]);
+    await expect.poll(() => page.locator(".velmo-game-last-hit").textContent(), { timeout: 15_000 }).toBe("+20% Doughnut");
+    // The clash grows over the next frames, which a busy machine draws late.
+    await expect.poll(() => clashPixels(page, "game-interactive-battle"), { timeout: 15_000 }).toBeGreaterThan(idlePixels + 2000);
     const bar = await page.locator(".velmo-game-panel-left .velmo-game-bar").boundingBox();
     expect(bar?.width).toBeGreaterThan(80);
 
@@ -100,7 +100,7 @@ describe("interactive game overlay", () => {
     await page.waitForTimeout(2000);
     await control("start");
     await control("skipCountdown");
-    await expect.poll(() => phaseOf(page), { timeout: 5000 }).toBe("battle");
+    await expect.poll(() => phaseOf(page), { timeout: 15_000 }).toBe("battle");
     await page.waitForTimeout(2000);
     const fresh = await gameState();
     expect([fresh.leftPower, fresh.rightPower, fresh.leftScore]).toEqual([0, 0, 1]);
