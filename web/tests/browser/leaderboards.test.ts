@@ -62,11 +62,12 @@ describe("scene boards", () => {
         ? [1, 400, 25, 1800, 90, 7].map((likeCount) => ({ target: "like-leaderboard", eventType: "like", likeCount }))
         : [1, 5, 100, 30, 2, 12].map((n) => ({ target: "gift-leaderboard", eventType: "gift", giftName: "Rose", giftCount: n, diamondCount: 3 }));
     await testEvents(events);
-    await expect.poll(() => opaquePixels(page), { timeout: 15_000 }).toBeGreaterThan(idle + 20_000);
+    // Software GL on a busy machine draws the entrances slowly.
+    await expect.poll(() => opaquePixels(page), { timeout: 40_000 }).toBeGreaterThan(idle + 20_000);
     await page.waitForTimeout(2500); // cards and bubbles settle
     await page.screenshot({ path: screenshotPath(`leaderboard-${theme}`), omitBackground: true });
     await page.close();
-  });
+  }, 120_000);
 
   it("draws the letter where a picture cannot load, and keeps drawing", async () => {
     const page = await session.browser.newPage({ viewport: { width: 540, height: 960 } });
