@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <future>
 #include <mutex>
@@ -345,6 +346,9 @@ asio::awaitable<void> accept_loop(Ctx ctx, OverlayServerContext::Lane& lane) {
       continue;
     }
     if (ctx->accept_trouble.load(std::memory_order_acquire)) settle_accept_log(*ctx, true);
+    // Accepted sockets are not close-on-exec by themselves; a started process
+    // would otherwise hold the connection open.
+    ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);
     if (ctx->active->fetch_add(1) + 1 > ctx->config.max_connections) {
       ctx->active->fetch_sub(1);
       boost::system::error_code ignored;
@@ -379,7 +383,12 @@ void server_main(const Ctx& ctx) {
   auto& first = *ctx->lanes.emplace_back(std::make_unique<OverlayServerContext::Lane>());
   auto& acceptor = first.acceptor.emplace(first.io);
   const tcp::endpoint endpoint(address, ctx->config.port);
-  acceptor.open(endpoint.protocol(), ec);
+  // Opened close-on-exec: a process the program starts (its web views, a
+  // player, a download tool) must not keep the port after the program ends.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) ec.assign(errno, boost::system::system_category());
+  if (!ec) acceptor.assign(endpoint.protocol(), listener, ec);
+  if (ec && listener >= 0) ::close(listener);
   if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
   if (!ec) acceptor.bind(endpoint, ec);
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);

@@ -38,7 +38,8 @@ constexpr const char* kHelpers = R"JS(window.__probe = {
     return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === text || b.getAttribute("aria-label") === text);
   },
   async press(text) {
-    (await this.until(() => this.button(text))).click();
+    // A dialog's buttons stay disabled for a moment after its last action.
+    (await this.until(() => { const b = this.button(text); return b && !b.disabled ? b : null; })).click();
   },
   field(label) {
     const tag = [...document.querySelectorAll("label")].find((l) => l.textContent.trim() === label);
@@ -97,6 +98,9 @@ constexpr const char* kChat = R"JS(__probe.step("chat-applied", async () => {
 });)JS";
 
 constexpr const char* kTest = R"JS(__probe.step("tested", async () => {
+  // Every toast's timer empties the toast line, a later toast's too: the
+  // test's toast is awaited once the saved toast is gone.
+  await __probe.until(() => __probe.toast() === "");
   await __probe.press("Test Trigger");
   await __probe.until(() => __probe.toast().startsWith("Test Live Chat dikirim"));
   const feed = await (await fetch(__probe.server + "/api/tiktok/messages?since=0")).json();

@@ -18,6 +18,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "tests/support/child_process.h"
 #include "tests/support/test_state.h"
@@ -49,6 +50,17 @@ std::uint16_t loopback_port(std::uint16_t wanted = 0) {
     port = ntohs(addr.sin_port);
   ::close(fd);
   return port;
+}
+
+// Whether loopback port `port` is free, or becomes free within `patience`:
+// the web views of a program that ended a moment ago may still be going.
+bool port_frees(std::uint16_t port, std::chrono::seconds patience = 30s) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (loopback_port(port) != port) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(200ms);
+  }
+  return true;
 }
 
 // The JSON of the probe line "probe <what> <json>", once it has been printed.
@@ -159,7 +171,7 @@ TEST(DesktopWindowTest, DockWindowFramesTheDockHoldsTheSoundAndSendsToTheFeature
   fs::remove(shots / "desktop-dock-window.png");
   // The dock window frames the dock from the local server's fixed address.
   constexpr std::uint16_t kFixedPort = 18991;
-  ASSERT_EQ(loopback_port(kFixedPort), kFixedPort) << "port 18991 is taken; this test needs it free";
+  ASSERT_TRUE(port_frees(kFixedPort)) << "port 18991 is taken; this test needs it free";
   ProbeRun run;
   start_probe(run, VELMO_DOCK_PROBE, tmp,
               {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)}});
@@ -212,7 +224,7 @@ TEST(DesktopWindowTest, ConnectorStartsAndStopsTheEngineInTheMainWindow) {
   // In a window the connector reaches the local server at its fixed address,
   // so this program must listen there.
   constexpr std::uint16_t kFixedPort = 18991;
-  ASSERT_EQ(loopback_port(kFixedPort), kFixedPort) << "port 18991 is taken; this test needs it free";
+  ASSERT_TRUE(port_frees(kFixedPort)) << "port 18991 is taken; this test needs it free";
   ProbeRun run;
   start_probe(run, VELMO_CONNECTOR_PROBE, tmp,
               {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)}});
@@ -254,7 +266,7 @@ TEST(DesktopWindowTest, DashboardRunsTheAutomationOnALiveCommentInTheMainWindow)
   fs::remove(shots / "desktop-dashboard.png");
   // The runner and the main window's players reach the local server at its fixed address.
   constexpr std::uint16_t kFixedPort = 18991;
-  ASSERT_EQ(loopback_port(kFixedPort), kFixedPort) << "port 18991 is taken; this test needs it free";
+  ASSERT_TRUE(port_frees(kFixedPort)) << "port 18991 is taken; this test needs it free";
   const auto log = tmp.path / "ytdlp.log";
   ProbeRun run;
   start_probe(run, VELMO_DASHBOARD_PROBE, tmp,
@@ -421,7 +433,7 @@ TEST(DesktopWindowTest, StudioAppliesCopiesTestsAndKeepsWhatOthersSavedInTheMain
     fs::remove(shots / name);
   // The studio reaches the local server's snapshots and tests at its fixed address.
   constexpr std::uint16_t kFixedPort = 18991;
-  ASSERT_EQ(loopback_port(kFixedPort), kFixedPort) << "port 18991 is taken; this test needs it free";
+  ASSERT_TRUE(port_frees(kFixedPort)) << "port 18991 is taken; this test needs it free";
   ProbeRun run;
   start_probe(run, VELMO_STUDIO_PROBE, tmp,
               {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)}});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
@@ -498,6 +500,32 @@ TEST_F(ServerTest, LogAndStatusAfterStart) {
   const auto status = get_local_domain_status(app);
   EXPECT_EQ(status["active"], true);
   EXPECT_EQ(status["lastError"], "");
+}
+
+// The listening socket and every accepted one are close-on-exec: a process
+// the program starts (its web views among them) would otherwise keep the port
+// bound after the program itself has ended.
+TEST_F(ServerTest, ItsSocketsAreNotHandedToStartedProcesses) {
+  start();
+  const int client = testing::connect_loopback(port);  // sends nothing: the server holds it open
+  ASSERT_GE(client, 0);
+  ASSERT_TRUE(eventually([&] { return state->server.active_connections.load() == 1; }));
+  int listening = 0;
+  int accepted = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0 || local.sin_family != AF_INET) continue;
+    if (ntohs(local.sin_port) != port) continue;
+    sockaddr_in peer{};
+    len = sizeof peer;
+    ++(::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0 ? accepted : listening);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd << " would be inherited";
+  }
+  EXPECT_GE(listening, 1);
+  EXPECT_EQ(accepted, 1);
+  ::close(client);
 }
 
 TEST_F(ServerTest, FailedAcceptIsNotedAndTheServerGoesOn) {

@@ -72,8 +72,13 @@ bool read_until(ChildProcess& p, const std::string& watched, int fd, const std::
     if (left.count() <= 0) return false;
     pollfd fds[1] = {{fd, POLLIN, 0}};
     ::poll(fds, 1, static_cast<int>(left.count()));
+    const std::size_t before = watched.size();
     drain(p.stdout_fd, p.out);
     drain(p.stderr_fd, p.err);
+    // The stream has ended (the process closed it or is gone): the needle
+    // can no longer come.
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && watched.size() == before)
+      return watched.find(needle) != std::string::npos;
   }
   return true;
 }
@@ -89,6 +94,8 @@ bool read_stderr_until(ChildProcess& p, const std::string& needle, std::chrono::
 }
 
 int wait_process(ChildProcess& p, std::chrono::milliseconds timeout) {
+  // Already waited for: nothing is left to wait for or to read.
+  if (p.pid <= 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   for (;;) {
@@ -96,6 +103,10 @@ int wait_process(ChildProcess& p, std::chrono::milliseconds timeout) {
     drain(p.stderr_fd, p.err);
     const pid_t r = ::waitpid(p.pid, &status, WNOHANG);
     if (r == p.pid) break;
+    if (r < 0) {
+      status = -1;
+      break;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(p.pid, SIGKILL);
       ::waitpid(p.pid, &status, 0);
@@ -108,11 +119,15 @@ int wait_process(ChildProcess& p, std::chrono::milliseconds timeout) {
   ::close(p.stdout_fd);
   ::close(p.stderr_fd);
   p.stdout_fd = p.stderr_fd = -1;
+  p.pid = -1;
+  if (status == -1) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
 }
 
-void signal_process(const ChildProcess& p, int sig) { ::kill(p.pid, sig); }
+void signal_process(const ChildProcess& p, int sig) {
+  if (p.pid > 0) ::kill(p.pid, sig);
+}
 
 }  // namespace velmo::testing

@@ -39,7 +39,8 @@ async function openCard(page: Page, slug: string): Promise<void> {
   await page.getByTestId("theme-dialog").waitFor();
 }
 
-const toast = (page: Page) => page.getByTestId("studio-toast").textContent();
+// The toast line, "" while none is shown (never waits for one to appear).
+const toast = (page: Page) => page.getByTestId("studio-toast").textContent({ timeout: 1_000 }).catch(() => "");
 
 describe("overlay studio in Chromium", () => {
   it("shows the cards by category, searches, switches language and view", async () => {
@@ -70,7 +71,7 @@ describe("overlay studio in Chromium", () => {
     await page.getByRole("option", { name: /Momo/ }).click();
     await page.getByLabel("Item List").fill("4");
     await page.getByRole("button", { name: "Apply & Copy Link" }).click();
-    await expect.poll(() => toast(page)).toBe("Tema disimpan, link overlay disalin");
+    await expect.poll(() => toast(page), { timeout: 15_000 }).toBe("Tema disimpan, link overlay disalin");
     const link = `${origin}/overlay/chat?overlayId=chat-main&sid=${sid}&cfg=current`;
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(link);
     const snapshot = await (await api(`/api/overlay/config?sid=${sid}&overlayId=chat-main&cfg=current`)).json();
@@ -78,8 +79,11 @@ describe("overlay studio in Chromium", () => {
     expect((await stored()).overlays[0]).toMatchObject({ themeId: "momo", maxMessages: 4, useCustomTheme: false });
     await page.screenshot({ path: screenshotPath("studio-chat-dialog") });
 
+    // Every toast's timer empties the toast line, a later toast's too: the
+    // test's toast is awaited once the saved toast is gone.
+    await page.getByTestId("studio-toast").waitFor({ state: "detached", timeout: 10_000 });
     await page.getByRole("button", { name: "Test Trigger" }).click();
-    await expect.poll(() => toast(page)).toMatch(/^Test Live Chat dikirim/);
+    await expect.poll(() => toast(page), { timeout: 15_000 }).toMatch(/^Test Live Chat dikirim/);
     const feed = await (await api("/api/tiktok/messages?since=0")).json();
     expect((feed.messages as { testTarget?: string }[]).some((m) => m.testTarget === "chat-box")).toBe(true);
   });
@@ -95,7 +99,7 @@ describe("overlay studio in Chromium", () => {
     await store(meanwhile);
     await page.getByRole("textbox", { name: "Message" }).fill("  Halo   semua ");
     await page.getByRole("button", { name: "Apply & Copy Link" }).click();
-    await expect.poll(() => toast(page)).toBe("Tema disimpan, link overlay disalin");
+    await expect.poll(() => toast(page), { timeout: 15_000 }).toBe("Tema disimpan, link overlay disalin");
     const after = await stored();
     expect(after.joinOverlay).toMatchObject({ statusText: "Halo semua", canvasListWidth: 720 });
     expect(after.overlays[0]).toMatchObject({ fontFamily: "Overlays Page Font", maxMessages: 7 });
