@@ -61,12 +61,15 @@ constexpr const char* kHelpers = R"JS(window.__probe = {
   async stored() {
     return (await fetch("/api/state?sid=ses_7c3e91a04bd25f68e1a9")).json();
   },
+  // Saves and waits until "Saved" has come and gone; gives the time from the
+  // press to its going. Measured from the press, because a busy page may
+  // show "Saved" late but cannot let it go before its time is up.
   async save() {
+    const pressed = Date.now();
     this.byText("button", "Save Overlay").click();
     await this.until(() => this.byText("span", "Saved"));
-    const shown = Date.now();
-    await this.until(() => !this.byText("span", "Saved"), 6000);
-    return Date.now() - shown;
+    await this.until(() => !this.byText("span", "Saved"), 10000);
+    return Date.now() - pressed;
   },
   async step(name, body) {
     try {

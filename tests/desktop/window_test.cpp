@@ -384,7 +384,8 @@ TEST(DesktopWindowTest, OverlaysPageEditsSavesPublishesAndRunsNoImportedScript) 
   ASSERT_TRUE(copied) << p.out;
   EXPECT_EQ(*copied, (*ready)["chatUrl"]);
 
-  // The save keeps what another page stored meanwhile; "Saved" goes after 1800 ms.
+  // The save keeps what another page stored meanwhile; "Saved" goes 1800 ms
+  // after the save is done (the time is counted from the press).
   const auto chat = finding(p, "chat-saved");
   ASSERT_TRUE(chat && !chat->contains("error")) << p.out << p.err;
   EXPECT_EQ((*chat)["stored"], (Json{{"id", "chat-main"},
@@ -393,8 +394,8 @@ TEST(DesktopWindowTest, OverlaysPageEditsSavesPublishesAndRunsNoImportedScript) 
                                      {"fontFamily", "Studio Font"},
                                      {"studioMember", 5}}));
   EXPECT_EQ((*chat)["subtitle"], "Momo");
-  EXPECT_GE((*chat)["savedFor"].get<int>(), 1600);
-  EXPECT_LE((*chat)["savedFor"].get<int>(), 4000);
+  EXPECT_GE((*chat)["savedFor"].get<int>(), 1800);
+  EXPECT_LE((*chat)["savedFor"].get<int>(), 10000);
 
   // The imported template draws, its script and event attribute are gone and ran nothing.
   const auto imported = finding(p, "imported");

@@ -26,11 +26,19 @@ afterEach(async () => {
 });
 
 /** The dashboard with the studio, the card opened, its dialog shown; requests to "/api/" recorded. */
-async function openDialog(slug: string, seen: Request[] = []): Promise<Page> {
+async function openDialog(slug: string, seen: Request[] = [], options: { stageFrame?: boolean } = {}): Promise<Page> {
   const context = await session.browser.newContext({ viewport: { width: 1440, height: 1000 } });
+  // The gift stage dialog draws its live preview in software: on a machine
+  // busy with other tests a control can take long to become clickable.
+  context.setDefaultTimeout(90_000);
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: session.program.origin });
   const page = await context.newPage();
   pages.push(page);
+  // The 3D stage the gift stage dialog frames as its preview is drawn by its
+  // own test; here it would only hold the page's thread (software drawing)
+  // while the dialog's controls are used, so the frame gets an empty page.
+  if (options.stageFrame === false)
+    await page.route("**/gift-stage-runtime/index.html*", (route) => route.fulfill({ contentType: "text/html", body: "<!doctype html><title>stage</title>" }));
   page.on("request", (request) => {
     if (new URL(request.url()).pathname.startsWith("/api/")) seen.push(request);
   });
@@ -145,7 +153,7 @@ describe("studio dialogs in Chromium", () => {
   it("gift stage: stage options and rules reach the document only with a test, and the tests reach the program", async () => {
     await store({});
     const seen: Request[] = [];
-    const page = await openDialog("gift-stage-interactive", seen);
+    const page = await openDialog("gift-stage-interactive", seen, { stageFrame: false });
     await page.getByRole("button", { name: "Dragon" }).click();
     await page.getByRole("switch", { name: "Lampu panggung" }).click();
     await page.getByLabel("Maks. karakter di crowd").fill("80");
