@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game_dock/dock_window.h"
+
 namespace velmo {
 
 // The application's own commands.
@@ -52,7 +54,7 @@ inline constexpr std::array<std::string_view, 5> kShellCommands = {
 
 // The windows that may call anything. The splash window is granted nothing:
 // its page has no scripts.
-inline constexpr std::array<std::string_view, 2> kGrantedWindows = {"main", "dock-control"};
+inline constexpr std::array<std::string_view, 2> kGrantedWindows = {"main", kDockWindowLabel};
 
 // The pages' development server, granted in a development build only.
 inline constexpr const char* kDevServerOrigin = "http://localhost:3000";

@@ -1,5 +1,7 @@
 #include "config/app_config.h"
 
+#include "game_dock/dock_window.h"
+
 namespace velmo {
 namespace {
 
@@ -33,7 +35,7 @@ AppConfig build() {
   c.bundle_icons = {"icons/icon.icns", "icons/icon.png", "icons/icon.ico"};
   c.windows = {
       window("main", "tiktok.html", "VELMO Stream Overlay", 1000, 800, 1000, 800),
-      window("dock-control", "dock-dialog.html", "VELMO Dock Control", 660, 760, 520, 620),
+      dock_window_spec(),
   };
   return c;
 }

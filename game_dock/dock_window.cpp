@@ -7,6 +7,14 @@
 namespace velmo {
 namespace {
 
+// A step of the shell: its error text becomes the command's failure.
+DResult<void> shell_step(const platform::Result<void>& step) {
+  if (!step) return fail(step.error());
+  return {};
+}
+
+}  // namespace
+
 platform::WindowSpec dock_window_spec() {
   platform::WindowSpec spec;
   spec.label = kDockWindowLabel;
@@ -16,19 +24,8 @@ platform::WindowSpec dock_window_spec() {
   spec.height = 760;
   spec.min_width = 520;
   spec.min_height = 620;
-  // Built to be opened: shown at once (the record's default is the hidden
-  // start of a declared window).
-  spec.visible = true;
   return spec;
 }
-
-// A step of the shell: its error text becomes the command's failure.
-DResult<void> shell_step(const platform::Result<void>& step) {
-  if (!step) return fail(step.error());
-  return {};
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> write_dock_error_log(const DockErrorLogFolders& folders, std::string_view text) {
   if (folders.executable_dir) {
@@ -53,7 +50,11 @@ DResult<void> open_dock_control(platform::App& app, const DockErrorLogFolders& l
     if (auto r = app.set_focus(kDockWindowLabel); !r) return shell_step(r);
     return shell_step(app.eval(kDockWindowLabel, kOpenDockScript));
   }
-  if (auto built = app.create_window(dock_window_spec()); !built) {
+  // Built to be opened: shown at once, unlike the hidden start of the
+  // declared window.
+  platform::WindowSpec spec = dock_window_spec();
+  spec.visible = true;
+  if (auto built = app.create_window(spec); !built) {
     (void)write_dock_error_log(log_folders, built.error());
     return fail(built.error());
   }

@@ -15,6 +15,11 @@ inline constexpr const char* kDockWindowLabel = "dock-control";
 inline constexpr const char* kOpenDockScript = "window.__velmoOpenDock && window.__velmoOpenDock();";
 inline constexpr const char* kDockErrorLogName = "velmo-dock-error.log";
 
+// The dock window as the shell declares it at start-up: "dock-control" with
+// the dock control center page, titled "VELMO Dock Control", 660 by 760
+// (at least 520 by 620), hidden and centred.
+platform::WindowSpec dock_window_spec();
+
 // Where a failed build of the dock window leaves its text: beside the
 // executable, or when that cannot be written (a system install folder), in
 // the data folder's "logs" folder.

@@ -1,5 +1,6 @@
 #include "shell/windows.h"
 
+#include "game_dock/dock_window.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/desktop_state.h"
 
@@ -22,13 +23,13 @@ void on_window_event(platform::App& app, platform::WindowEvent& event) {
   if (event.label == "main") {
     if (is_quitting(app)) return;
     event.close_prevented = true;
-    if (app.has_window("dock-control")) (void)app.eval("dock-control", kCloseDockScript);
+    if (app.has_window(kDockWindowLabel)) (void)app.eval(kDockWindowLabel, kCloseDockScript);
     if (auto state = app.state<DesktopState>()) state->main_hidden_at_ms.store(now_ms(app.clock()));
     (void)app.hide("main");
-  } else if (event.label == "dock-control") {
+  } else if (event.label == kDockWindowLabel) {
     event.close_prevented = true;
-    (void)app.eval("dock-control", kCloseDockScript);
-    (void)app.hide("dock-control");
+    (void)app.eval(kDockWindowLabel, kCloseDockScript);
+    (void)app.hide(kDockWindowLabel);
   }
 }
 
