@@ -1,14 +1,11 @@
 // The remote configuration sync and the release check against the loopback stand-in.
 #include <gtest/gtest.h>
 
-#include "packages/package_routes.h"
 #include "packages/release_check.h"
 #include "packages/remote_config.h"
-#include "platform/build_settings.h"
 #include "store/kv_store.h"
 #include "store/sha256.h"
-#include "tests/fakes/cloud/cloud_server.h"
-#include "tests/routes/api_http_fixture.h"
+#include "tests/packages/cloud_fixture.h"
 
 namespace velmo {
 namespace {
@@ -18,19 +15,13 @@ using testing::CloudReply;
 
 constexpr std::int64_t kT0 = 1'700'000'000'000;
 
-class CloudChecksTest : public ApiHttpTest {
+class CloudChecksTest : public CloudStandInTest {
  protected:
-  CloudChecksTest() {
-    build_settings().cloud_base_url = cloud.base_url();
-    add_overlay_package_routes(app, ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
-  }
-  ~CloudChecksTest() override { build_settings() = BuildSettings{}; }
   DResult<RemoteConfigStatus> sync(bool force = false) {
     return sync_remote_config(state->store, cloud.url("/config.json"), force, clock);
   }
   json manifest() { return **kv_get(state->store, "remote_config", "manifest"); }
 
-  testing::FakeCloud cloud;
   ManualClock clock{kT0};
 };
 

@@ -9,12 +9,9 @@
 #include "packages/installed_catalog.h"
 #include "packages/package_install.h"
 #include "packages/package_routes.h"
-#include "platform/build_settings.h"
 #include "store/kv_store.h"
 #include "store/sha256.h"
-#include "tests/fakes/cloud/cloud_server.h"
-#include "tests/packages/package_builder.h"
-#include "tests/routes/api_http_fixture.h"
+#include "tests/packages/cloud_fixture.h"
 #include "tests/support/test_state.h"
 
 namespace velmo {
@@ -29,14 +26,9 @@ using testing::TestPackage;
 
 using testing::read_file;
 
-class PackageInstallTest : public ApiHttpTest {
+class PackageInstallTest : public CloudStandInTest {
  protected:
-  PackageInstallTest() {
-    build_settings().cloud_base_url = cloud.base_url() + "/";
-    build_settings().package_public_key_hex = testing::test_public_key_hex();
-    add_overlay_package_routes(app, ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
-  }
-  ~PackageInstallTest() override { build_settings() = BuildSettings{}; }
+  PackageInstallTest() { build_settings().cloud_base_url = cloud.base_url() + "/"; }
 
   TestPackage serve(const std::string& id, const std::string& version,
                     const std::vector<std::pair<std::string, std::string>>& files) {
@@ -69,7 +61,6 @@ class PackageInstallTest : public ApiHttpTest {
     return out;
   }
 
-  testing::FakeCloud cloud;
   ManualClock clock{1'700'000'000'000};
 };
 

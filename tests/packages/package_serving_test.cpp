@@ -8,14 +8,9 @@
 #include <regex>
 
 #include "packages/package_paths.h"
-#include "packages/package_routes.h"
 #include "packages/package_shell_page.h"
-#include "packages/package_sync.h"
-#include "platform/build_settings.h"
 #include "store/kv_store.h"
-#include "tests/fakes/cloud/cloud_server.h"
-#include "tests/packages/package_builder.h"
-#include "tests/routes/api_http_fixture.h"
+#include "tests/packages/cloud_fixture.h"
 
 namespace velmo {
 namespace {
@@ -30,38 +25,14 @@ struct ClockFirst {
   ManualClock clock{kServedFrom};
 };
 
-class PackageServingTest : public ClockFirst, public ApiHttpTest {
+class PackageServingTest : public ClockFirst, public CloudStandInTest {
  protected:
-  PackageServingTest() : ApiHttpTest(clock) {
-    build_settings().cloud_base_url = cloud.base_url();
-    build_settings().package_public_key_hex = testing::test_public_key_hex();
-    add_overlay_package_routes(app, ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
+  PackageServingTest() : CloudStandInTest(clock) {
     // The server again, now with the shell page hook the program sets.
-    server.reset();
     OverlayServerConfig c;
-    c.port = 0;
     c.overlay_host_name = "overlay.test";
     c.package_shell = local_overlay_package_shell_response;
-    auto s = run_overlay_server(app, std::move(c));
-    EXPECT_TRUE(s);
-    server = std::move(*s);
-    port = server->wait_listening().value_or(0);
-  }
-  ~PackageServingTest() override { build_settings() = BuildSettings{}; }
-
-  // Installs the packages through a forced sync of a catalog that lists them.
-  void install(const std::vector<testing::TestPackage>& packages) {
-    json entries = json::array();
-    for (const auto& p : packages) {
-      const std::string url = p.entry["downloadUrl"];
-      cloud.set(url, CloudReply{200, "OK", {}, p.zip});
-      entries.push_back(p.entry);
-    }
-    cloud.set("/api/overlay-packages/catalog",
-              CloudReply{200, "OK", {}, json{{"catalogVersion", "c1"}, {"packages", entries}}.dump()});
-    auto s = run_overlay_package_sync(state->store, true, clock);
-    ASSERT_TRUE(s) << s.error().display();
-    ASSERT_EQ(s->installed_count, packages.size());
+    start_server(std::move(c));
   }
   static testing::TestPackage neon() {
     return testing::make_test_package(
@@ -78,12 +49,10 @@ class PackageServingTest : public ClockFirst, public ApiHttpTest {
     return "default-src 'none'; frame-src 'self'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
            "connect-src 'self' http://127.0.0.1:18991 http://velmo.localhost:18991; frame-ancestors 'self';";
   }
-
-  testing::FakeCloud cloud;
 };
 
 TEST_F(PackageServingTest, ShellPageMintsATokenAndFramesTheEntry) {
-  install({neon()});
+  install_listed({neon()});
   auto page = call("GET", "/overlay/package/neon?sid=s1&preview=1");
   ASSERT_EQ(page.status, 200) << page.raw;
   EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
@@ -122,7 +91,7 @@ TEST_F(PackageServingTest, ShellPageMintsATokenAndFramesTheEntry) {
 }
 
 TEST_F(PackageServingTest, ExpiredTokensAreDroppedWhenANewOneIsMinted) {
-  install({neon()});
+  install_listed({neon()});
   const std::string first = token_of(call("GET", "/overlay/package/neon"));
   clock.advance(std::chrono::milliseconds(600'000));
   const std::string second = token_of(call("GET", "/overlay/package/neon"));
@@ -131,7 +100,7 @@ TEST_F(PackageServingTest, ExpiredTokensAreDroppedWhenANewOneIsMinted) {
 }
 
 TEST_F(PackageServingTest, TokensAreBoundedAndSweptAtMostOnceAMinute) {
-  install({neon()});
+  install_listed({neon()});
   const auto stored = [&](const std::string& token) {
     return kv_get(state->store, "overlay_package_tokens", token)->has_value();
   };
@@ -165,7 +134,7 @@ TEST_F(PackageServingTest, TokensAreBoundedAndSweptAtMostOnceAMinute) {
 }
 
 TEST_F(PackageServingTest, CatalogRouteLeavesLocalPathsOut) {
-  install({neon()});
+  install_listed({neon()});
   auto catalog = call("GET", "/api/overlay-packages/catalog");
   ASSERT_EQ(catalog.status, 200);
   const json packages = body_json(catalog)["packages"];
@@ -176,7 +145,7 @@ TEST_F(PackageServingTest, CatalogRouteLeavesLocalPathsOut) {
 }
 
 TEST_F(PackageServingTest, LinksAndFifosInThePackageFolderAreNotServed) {
-  install({neon()});
+  install_listed({neon()});
   const auto folder = *safe_overlay_package_dir(state->store.data_dir, "neon", "1.0");
   const auto outside = dir.path / "outside";
   write_file(outside / "secret.html", "secret");
@@ -202,7 +171,7 @@ TEST_F(PackageServingTest, LinksAndFifosInThePackageFolderAreNotServed) {
 }
 
 TEST_F(PackageServingTest, ASandboxedFrameReadsItsFilesAndTheJoinsOnly) {
-  install({neon()});
+  install_listed({neon()});
   const std::string null_origin = "Origin: null\r\n";
   for (const char* target : {"/api/overlay-packages/assets/neon/1.0/app.js", "/api/tiktok/joins?since=0"}) {
     SCOPED_TRACE(target);
@@ -231,7 +200,7 @@ TEST_F(PackageServingTest, AnEntryNameCannotInjectMarkup) {
   auto p = testing::make_test_package("neon", "1.0", {{"x\"><script>alert(1)</script>.html", kIndex}}, "/dl/neon.zip");
   p.payload["entry"] = "x\"><script>alert(1)</script>.html";
   p.entry = testing::signed_entry(p.payload, "/dl/neon.zip");
-  install({p});
+  install_listed({p});
   auto page = call("GET", "/overlay/package/neon");
   ASSERT_EQ(page.status, 200);
   EXPECT_EQ(page.body.find("<script>alert"), std::string::npos) << page.body;
@@ -251,7 +220,7 @@ TEST_F(PackageServingTest, AnEntryNameCannotInjectMarkup) {
 }
 
 TEST_F(PackageServingTest, SessionAnswersThePayloadOrRefuses) {
-  install({neon()});
+  install_listed({neon()});
   state->live.tiktok.lock_unless_broken().value()->join_seq = 41;
   ASSERT_TRUE(kv_set(state->store, "app_state", "s1", json{{"joinOverlay", {{"templateId", "glass"}}}}));
   const std::string token = token_of(call("GET", "/overlay/package/neon?sid=s1&theme=%20neon%20&overlayId=o"));
@@ -298,7 +267,7 @@ TEST_F(PackageServingTest, SessionAnswersThePayloadOrRefuses) {
 }
 
 TEST_F(PackageServingTest, FilesCarryThePolicyAndThePreviewGuard) {
-  install({neon()});
+  install_listed({neon()});
   const std::string preview = token_of(call("GET", "/overlay/package/neon?preview=1"));
   const std::string normal = token_of(call("GET", "/overlay/package/neon"));
   const std::string base = "/api/overlay-packages/assets/neon/1.0/";

@@ -8,13 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "packages/package_routes.h"
 #include "packages/package_shell_page.h"
-#include "packages/package_sync.h"
-#include "platform/build_settings.h"
-#include "tests/fakes/cloud/cloud_server.h"
-#include "tests/packages/package_builder.h"
-#include "tests/routes/api_http_fixture.h"
+#include "tests/packages/cloud_fixture.h"
 #include "tests/support/child_process.h"
 
 namespace velmo {
@@ -22,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-using testing::CloudReply;
 
 // A package that asks for its session and shows and keeps what it receives.
 constexpr const char* kPackagePage = R"HTML(<!doctype html>
@@ -86,31 +80,12 @@ const attempt = async (call) => { try { return (await call()).status; } catch (e
 </script></body></html>
 )HTML";
 
-class PackageShellBrowserTest : public ApiHttpTest {
+class PackageShellBrowserTest : public CloudStandInTest {
  protected:
   PackageShellBrowserTest() {
-    build_settings().cloud_base_url = cloud.base_url();
-    build_settings().package_public_key_hex = testing::test_public_key_hex();
-    add_overlay_package_routes(app, ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
-    server.reset();
     OverlayServerConfig c;
-    c.port = 0;
     c.package_shell = local_overlay_package_shell_response;
-    auto s = run_overlay_server(app, std::move(c));
-    EXPECT_TRUE(s);
-    server = std::move(*s);
-    port = server->wait_listening().value_or(0);
-  }
-  ~PackageShellBrowserTest() override { build_settings() = BuildSettings{}; }
-
-  // Installs the package through a forced sync of a catalog that lists it.
-  void install(const testing::TestPackage& p) {
-    const std::string url = p.entry["downloadUrl"];
-    cloud.set(url, CloudReply{200, "OK", {}, p.zip});
-    cloud.set("/api/overlay-packages/catalog",
-              CloudReply{200, "OK", {}, json{{"catalogVersion", "c1"}, {"packages", {p.entry}}}.dump()});
-    auto synced = run_overlay_package_sync(state->store, true, system_clock());
-    ASSERT_TRUE(synced && synced->installed_count == 1u);
+    start_server(std::move(c));
   }
 
   // Runs a browser script of web/tests/browser/live on the package `id`; the
@@ -129,12 +104,10 @@ class PackageShellBrowserTest : public ApiHttpTest {
     EXPECT_TRUE(seen.is_object()) << browser.out << browser.err;
     return seen.is_object() ? seen : json();
   }
-
-  testing::FakeCloud cloud;
 };
 
 TEST_F(PackageShellBrowserTest, ThePackageReceivesItsSessionOnceFromItsOwnReady) {
-  install(testing::make_test_package("neon", "1.0", {{"index.html", kPackagePage}}, "/dl/neon.zip"));
+  install_listed({testing::make_test_package("neon", "1.0", {{"index.html", kPackagePage}}, "/dl/neon.zip")});
   const json seen = run_browser("package-shell.mjs", "neon", "package-shell.png", "{\"sessionRequestsWhileHeld\"");
   ASSERT_TRUE(seen.is_object());
   EXPECT_EQ(seen["sessionRequestsWhileHeld"], 0) << seen.dump();
@@ -147,9 +120,9 @@ TEST_F(PackageShellBrowserTest, ThePackageReceivesItsSessionOnceFromItsOwnReady)
 }
 
 TEST_F(PackageShellBrowserTest, AFramedPackageReadsItsOwnFilesAndTheJoinsOnly) {
-  install(testing::make_test_package(
+  install_listed({testing::make_test_package(
       "glow", "2.0", {{"index.html", kJoinsPage}, {"data.json", R"({"colour":"#7c3aed","title":"Glow package data"})"}},
-      "/dl/glow.zip"));
+      "/dl/glow.zip")});
   const json seen = run_browser("package-joins.mjs", "glow", "package-joins.png", "{\"report\"");
   ASSERT_TRUE(seen.is_object());
   const json& report = seen["report"];

@@ -8,13 +8,10 @@
 #include <thread>
 
 #include "packages/installed_catalog.h"
-#include "packages/package_routes.h"
 #include "packages/package_sync.h"
 #include "platform/build_settings.h"
 #include "store/kv_store.h"
-#include "tests/fakes/cloud/cloud_server.h"
-#include "tests/packages/package_builder.h"
-#include "tests/routes/api_http_fixture.h"
+#include "tests/packages/cloud_fixture.h"
 
 namespace velmo {
 namespace {
@@ -26,15 +23,8 @@ using testing::TestPackage;
 
 constexpr std::int64_t kT0 = 1'700'000'000'000;
 
-class PackageSyncTest : public ApiHttpTest {
+class PackageSyncTest : public CloudStandInTest {
  protected:
-  PackageSyncTest() {
-    build_settings().cloud_base_url = cloud.base_url();
-    build_settings().package_public_key_hex = testing::test_public_key_hex();
-    add_overlay_package_routes(app, ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
-  }
-  ~PackageSyncTest() override { build_settings() = BuildSettings{}; }
-
   TestPackage package(const std::string& id, const std::string& version,
                       const std::string& runtime = "overlay-runtime-v1") {
     const std::string path = "/dl/" + id + "-" + version + ".zip";
@@ -70,7 +60,6 @@ class PackageSyncTest : public ApiHttpTest {
     return kv_get(state->store, "overlay_packages", "installed:" + id + ":" + version)->has_value();
   }
 
-  testing::FakeCloud cloud;
   ManualClock clock{kT0};
 };
 

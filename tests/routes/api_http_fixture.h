@@ -27,14 +27,20 @@ class ApiHttpTest : public ::testing::Test {
       ::unsetenv(v);
     register_desktop_state(app, state);
     OverlayServerConfig c;
-    c.port = 0;
     c.overlay_host_name = "overlay.test";
+    start_server(std::move(c));
+  }
+  ~ApiHttpTest() override { server.reset(); }
+
+  // Stops the server when one runs and starts it with `c` on a free port.
+  void start_server(OverlayServerConfig c) {
+    server.reset();
+    c.port = 0;
     auto s = run_overlay_server(app, std::move(c));
     EXPECT_TRUE(s);
     server = std::move(*s);
     port = server->wait_listening().value_or(0);
   }
-  ~ApiHttpTest() override { server.reset(); }
 
   testing::RawReply call(std::string_view method, std::string_view target, std::string_view body = {},
                 std::string_view extra_headers = {}) {
