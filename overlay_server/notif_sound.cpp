@@ -31,15 +31,15 @@ std::string notif_sound_extension(const std::string& ct) {
 }
 
 DResult<nlohmann::json> play_notif_sound(StoreState& store, const std::string& src, double volume,
-                                         const std::vector<platform::SoundPlayerCandidate>& players,
-                                         Clock& clock) {
+                                         const FetchReach& reach,
+                                         const std::vector<platform::SoundPlayerCandidate>& players, Clock& clock) {
   auto url = checked_sound_url(src);
   if (!url) return fail("URL sound tidak valid.");
   // Without a player there is nothing to play: say so instead of reporting success.
   auto player = platform::find_sound_player(players);
   if (!player) return fail("Pemutar suara tidak ditemukan di komputer ini.");
 
-  auto sound = fetch_notif_sound(*url);
+  auto sound = fetch_notif_sound(*url, reach);
   if (!sound) return fail(sound_fetch_command_text(sound.error()));
 
   const std::filesystem::path dir = store.data_dir / "cache" / "notif-sounds";
@@ -66,8 +66,9 @@ DResult<nlohmann::json> play_notif_sound(StoreState& store, const std::string& s
   return nlohmann::json{{"mode", "afplay"}, {"ok", true}};
 }
 
-std::expected<FetchedSound, std::string> local_notif_sound_proxy_response(const std::string& url) {
-  auto sound = fetch_notif_sound(url);
+std::expected<FetchedSound, std::string> local_notif_sound_proxy_response(const std::string& url,
+                                                                          const FetchReach& reach) {
+  auto sound = fetch_notif_sound(url, reach);
   if (!sound) return std::unexpected(sound_fetch_proxy_text(sound.error()));
   return std::move(*sound);
 }

@@ -24,13 +24,14 @@ std::string notif_sound_extension(const std::string& content_type);
 // waiting for it. Answers {"mode": "afplay", "ok": true}. Blocks for the
 // fetch (up to 12 s), so callers run it on the async run time.
 DResult<nlohmann::json> play_notif_sound(
-    StoreState& store, const std::string& src, double volume,
+    StoreState& store, const std::string& src, double volume, const FetchReach& reach,
     const std::vector<platform::SoundPlayerCandidate>& players = platform::default_sound_player_candidates(),
     Clock& clock = system_clock());
 
 // The proxy's fetch: the content type and the bytes, or the proxy's failure
 // text ("sound-http-404", "sound-not-audio", "sound-too-large" or the HTTP
 // client's text). The URL has already passed checked_sound_url.
-std::expected<FetchedSound, std::string> local_notif_sound_proxy_response(const std::string& url);
+std::expected<FetchedSound, std::string> local_notif_sound_proxy_response(const std::string& url,
+                                                                          const FetchReach& reach);
 
 }  // namespace velmo

@@ -29,7 +29,8 @@ RouteReply put_config(platform::App& app, const LocalHttpRequest& req) {
 RouteReply sound_proxy(platform::App& app, const LocalHttpRequest& req) {
   auto url = checked_sound_url(query_value(req.query, "url").value_or(""));
   if (!url) return route_bad_request("invalid-sound-url");
-  auto sound = run_on_runtime(app, [u = *url] { return local_notif_sound_proxy_response(u); });
+  auto sound = run_on_runtime(
+      app, [u = *url, reach = registered_fetch_reach(app)] { return local_notif_sound_proxy_response(u, reach); });
   if (!sound) {
     return json_http_response(502, "Bad Gateway", nlohmann::json{{"error", sound.error()}, {"ok", false}});
   }

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "overlay_server/public_connect.h"
-#include "platform/build_settings.h"
 #include "platform/curl_global.h"
 #include "store/text.h"
 
@@ -76,7 +75,7 @@ bool is_sound_content_type(const std::string& ct) {
   return ct.starts_with("audio/") || ct == "application/octet-stream";
 }
 
-std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string& url) {
+std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string& url, const FetchReach& reach) {
   platform::ensure_curl_global();
   Transfer t;
   t.curl = curl_easy_init();
@@ -97,7 +96,7 @@ std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string
   // Direct connections only: through a proxy the address check would judge
   // the proxy instead of the sound host.
   connect_directly(t.curl);
-  connect_only_to_public_addresses(t.curl, build_settings().sound_fetch_test_port);
+  connect_only_to_public_addresses(t.curl, reach);
   curl_easy_setopt(t.curl, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(t.curl, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(t.curl, CURLOPT_WRITEFUNCTION, on_body);

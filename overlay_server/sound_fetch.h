@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "overlay_server/public_connect.h"
+
 namespace velmo {
 
 inline constexpr std::size_t kMaxNotifSoundBytes = std::size_t{5} * 1024 * 1024;
@@ -41,7 +43,8 @@ std::string effective_sound_content_type(const std::optional<std::string>& heade
 // Whether that content type is accepted as a sound.
 bool is_sound_content_type(const std::string& content_type);
 
-std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string& url);
+// `reach` names what the fetch may reach besides public hosts (see FetchReach).
+std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string& url, const FetchReach& reach);
 
 // Texts of the play command ("Sound HTTP gagal: 404", ..., the client's own
 // text) and of the proxy ("sound-http-404", ..., "sound-fetch-failed" for

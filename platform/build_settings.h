@@ -32,21 +32,10 @@ struct BuildSettings {
   // The live service's web site: the host of profile addresses that a user
   // name may be pasted as, and the domain named in connection error texts.
   std::string live_web_domain = "tiktok.com";
-  // Tests only: the loopback port of their sound server stand-in, which the
-  // sound fetch may then reach although it never connects to loopback or
-  // private addresses otherwise. 0 (no exception) in the program.
-  std::uint16_t sound_fetch_test_port = 0;
   // YouTube player: how long one yt-dlp run may take (a metadata dump or a
   // search, and an audio download) before it is killed. Tests shorten them.
   std::int64_t ytdlp_metadata_timeout_ms = 60000;
   std::int64_t ytdlp_download_timeout_ms = 300000;
-  // Tests only: PEM certificates the thumbnail fetch trusts besides the
-  // system's, for their loopback HTTPS stand-in. Empty in the program.
-  std::string thumbnail_test_trust_anchors_pem;
-  // Tests only: the loopback port of their thumbnail server stand-in, which
-  // the thumbnail fetch may then reach although it connects only to public
-  // addresses otherwise. 0 (no exception) in the program.
-  std::uint16_t thumbnail_test_port = 0;
 };
 
 BuildSettings& build_settings();

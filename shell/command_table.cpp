@@ -148,7 +148,8 @@ CommandTable build() {
       task_command(
           "play_notif_sound",
           [](App& app, std::string src, double volume) {
-            return on_state(app, [&](auto& s) { return play_notif_sound(s, src, volume); });
+            return on_state(app,
+                            [&](auto& s) { return play_notif_sound(s, src, volume, registered_fetch_reach(app)); });
           },
           Text{"src"}, Number{"volume"}),
       // Dock.

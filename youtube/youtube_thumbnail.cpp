@@ -4,9 +4,7 @@
 
 #include <memory>
 
-#include "harbex_live/src/trust_anchors.h"
 #include "overlay_server/public_connect.h"
-#include "platform/build_settings.h"
 #include "platform/curl_global.h"
 #include "store/text.h"
 
@@ -49,15 +47,9 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
   return len;
 }
 
-CURLcode add_test_trust_anchors(CURL*, void* ssl_ctx, void*) {
-  const auto& pem = build_settings().thumbnail_test_trust_anchors_pem;
-  if (!harbex_live::add_trust_anchors(static_cast<SSL_CTX*>(ssl_ctx), pem)) return CURLE_OUT_OF_MEMORY;
-  return CURLE_OK;
-}
-
 }  // namespace
 
-DResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url) {
+DResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url, const FetchReach& reach) {
   platform::ensure_curl_global();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return fail("failed to build the HTTP client");
@@ -76,7 +68,7 @@ DResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url
   // The address comes from the track's metadata, which the video's site
   // chose: only public hosts are reached. A proxy the user set up is still
   // used, and must itself be public.
-  connect_only_to_public_addresses(c, build_settings().thumbnail_test_port);
+  connect_only_to_public_addresses(c, reach);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
@@ -84,8 +76,6 @@ DResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  if (!build_settings().thumbnail_test_trust_anchors_pem.empty())
-    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, add_test_trust_anchors);
   const CURLcode rc = curl_easy_perform(c);
   if (t.too_large) return fail("thumbnail larger than 5 MiB");
   if (rc != CURLE_OK) return fail(errbuf[0] ? errbuf : curl_easy_strerror(rc));

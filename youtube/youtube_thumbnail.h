@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "overlay_server/public_connect.h"
 #include "youtube/ytdlp_runner.h"
 
 namespace velmo {
@@ -20,8 +21,8 @@ struct FetchedThumbnail {
 };
 
 // The body and type, or the HTTP client's text ("HTTP {status}" for a status
-// outside 200 to 299).
-DResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url);
+// outside 200 to 299). Only public hosts are reached, and what `reach` adds.
+DResult<FetchedThumbnail> download_youtube_thumbnail_file(const std::string& url, const FetchReach& reach);
 
 // The saved file's extension: "png", "webp", "gif" or "jpg" from the content
 // type, else from the address's path ending, else "jpg".

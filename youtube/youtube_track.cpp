@@ -146,7 +146,8 @@ std::optional<std::string> save_thumbnail(platform::App& app, StoreState& store,
                                           const std::string& id_stem) {
   const std::string address = trim(remote);
   if (address.empty()) return std::nullopt;
-  auto fetched = run_on_runtime(app, [address] { return download_youtube_thumbnail_file(address); });
+  auto fetched = run_on_runtime(
+      app, [address, reach = registered_fetch_reach(app)] { return download_youtube_thumbnail_file(address, reach); });
   if (!fetched || fetched->bytes.empty()) return std::nullopt;
   auto dir = youtube_thumbnail_dir(store.data_dir);
   if (!dir) return std::nullopt;

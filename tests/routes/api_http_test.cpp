@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "overlay_server/asset_upload.h"
 #include "game_dock/app_state.h"
-#include "platform/build_settings.h"
+#include "overlay_server/asset_upload.h"
+#include "overlay_server/public_connect.h"
 #include "tests/fakes/sounds/sound_server.h"
 #include "tests/routes/api_http_fixture.h"
 
@@ -131,7 +131,7 @@ TEST_F(ApiHttpTest, SoundProxyAnswersRangesOfALoopbackSound) {
   sounds.set("/ten.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "0123456789"});
   sounds.set("/page", {200, {{"Content-Type", "text/html"}}, "<p>"});
   sounds.set("/big.mp3", {200, {{"Content-Type", "audio/mpeg"}}, std::string(5 * 1024 * 1024 + 1, 'x')});
-  build_settings().sound_fetch_test_port = sounds.port();
+  app.manage(std::make_shared<FetchReach>(FetchReach{sounds.port()}));
   const std::string ten = "/api/notif-sound/proxy?url=%20" + sounds.url("/ten.mp3") + "+";
 
   auto whole = call("GET", ten);
@@ -186,7 +186,7 @@ TEST_F(ApiHttpTest, SoundProxyReachesNoLocalAddressAndSaysOneThingForEveryFailur
   testing::FakeSoundServer allowed, local;
   local.set("/a.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "local"});
   allowed.set("/to-local", {302, {{"Location", local.url("/a.mp3")}}, ""});
-  build_settings().sound_fetch_test_port = allowed.port();
+  app.manage(std::make_shared<FetchReach>(FetchReach{allowed.port()}));
   // A port where nothing listens: closed the same way a refused address is.
   const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};

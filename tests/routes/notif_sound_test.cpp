@@ -12,7 +12,6 @@
 
 #include "overlay_server/notif_sound.h"
 #include "overlay_server/public_address.h"
-#include "platform/build_settings.h"
 #include "tests/fakes/sounds/sound_server.h"
 #include "tests/support/test_state.h"
 
@@ -45,7 +44,7 @@ bool eventually(F f) {
 
 TEST(SoundFetch, AcceptsAudioAndRefusesTheRest) {
   FakeSoundServer server;
-  build_settings().sound_fetch_test_port = server.port();
+  const FetchReach reach{server.port()};
   const std::string five_mib(kMaxNotifSoundBytes, 'a');
   struct Case {
     const char* path;
@@ -77,7 +76,7 @@ TEST(SoundFetch, AcceptsAudioAndRefusesTheRest) {
   for (const auto& c : cases) server.set(c.path, c.reply);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto got = fetch_notif_sound(server.url(c.path));
+    auto got = fetch_notif_sound(server.url(c.path), reach);
     if (!c.want_type.empty()) {
       ASSERT_TRUE(got) << sound_fetch_proxy_text(got.error());
       EXPECT_EQ(got->content_type, c.want_type);
@@ -107,7 +106,7 @@ TEST(SoundFetch, UrlCheckTrimsAndNeedsHttpOrHttps) {
                                 ("http://a/" + std::string(1492, 'x'))}) {
     EXPECT_FALSE(checked_sound_url(bad)) << bad;
   }
-  auto client = fetch_notif_sound("http://");
+  auto client = fetch_notif_sound("http://", {});
   ASSERT_FALSE(client);
   EXPECT_EQ(client.error().kind, SoundFetchError::Kind::Client);
 }
@@ -164,8 +163,7 @@ TEST(SoundFetch, OnlyPublicAddressesAreReached) {
 TEST(SoundFetch, LoopbackIsRefusedWithoutTheTestPort) {
   FakeSoundServer server;
   server.set("/a.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "x"});
-  build_settings().sound_fetch_test_port = 0;
-  auto got = fetch_notif_sound(server.url("/a.mp3"));
+  auto got = fetch_notif_sound(server.url("/a.mp3"), FetchReach{});
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().kind, SoundFetchError::Kind::Client);
   EXPECT_EQ(sound_fetch_proxy_text(got.error()), "sound-fetch-failed");
@@ -184,7 +182,6 @@ TEST(SoundFetch, ExtensionFollowsTheContentType) {
 class PlayNotifSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    build_settings().sound_fetch_test_port = server.port();
     // The stand-in player records its arguments and a copy of the file it was given.
     write_player("#!/bin/sh\ncp \"$3\" '" + (dir.path / "played.bin").string() + "'\nprintf '%s\\n' \"$@\" > '" +
                  (dir.path / "args.tmp").string() + "'\nmv '" + (dir.path / "args.tmp").string() + "' '" +
@@ -203,11 +200,12 @@ class PlayNotifSoundTest : public ::testing::Test {
   std::shared_ptr<StoreState> state = testing::make_test_store(dir.path);
   std::filesystem::path player = dir.path / "fake-afplay";
   FakeSoundServer server;
+  const FetchReach reach{server.port()};
 };
 
 TEST_F(PlayNotifSoundTest, FetchesCachesPlaysAndDeletes) {
   server.set("/ding.ogg", {200, {{"Content-Type", "audio/ogg"}}, "OggS-bytes"});
-  auto answer = play_notif_sound(*state, "  " + server.url("/ding.ogg") + " ", 0.35, players());
+  auto answer = play_notif_sound(*state, "  " + server.url("/ding.ogg") + " ", 0.35, reach, players());
   ASSERT_TRUE(answer) << answer.error().display();
   EXPECT_EQ(answer->dump(), R"({"mode":"afplay","ok":true})");
 
@@ -235,7 +233,7 @@ TEST_F(PlayNotifSoundTest, RefusalsLeaveNoFile) {
       {server.url("/gone"), "Sound HTTP gagal: 404"},
   };
   for (const auto& c : cases) {
-    auto answer = play_notif_sound(*state, c.src, 1.0, players());
+    auto answer = play_notif_sound(*state, c.src, 1.0, reach, players());
     ASSERT_FALSE(answer) << c.src;
     EXPECT_EQ(answer.error().display(), c.text) << c.src;
   }
@@ -245,7 +243,7 @@ TEST_F(PlayNotifSoundTest, RefusalsLeaveNoFile) {
 
 TEST_F(PlayNotifSoundTest, WithoutAnyPlayerItSaysSoAndFetchesNothing) {
   server.set("/a.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "x"});
-  auto answer = play_notif_sound(*state, server.url("/a.mp3"), 1.0,
+  auto answer = play_notif_sound(*state, server.url("/a.mp3"), 1.0, reach,
                                  {{platform::SoundPlayerKind::Afplay, (dir.path / "no-player").string()}});
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error().display(), "Pemutar suara tidak ditemukan di komputer ini.");
@@ -254,13 +252,13 @@ TEST_F(PlayNotifSoundTest, WithoutAnyPlayerItSaysSoAndFetchesNothing) {
 
 TEST(SoundProxyFetch, AnswersTheProxyTexts) {
   FakeSoundServer server;
-  build_settings().sound_fetch_test_port = server.port();
+  const FetchReach reach{server.port()};
   server.set("/a.wav", {200, {{"Content-Type", "audio/wav"}}, "RIFF"});
-  auto ok = local_notif_sound_proxy_response(server.url("/a.wav"));
+  auto ok = local_notif_sound_proxy_response(server.url("/a.wav"), reach);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->content_type, "audio/wav");
   EXPECT_EQ(ok->body, "RIFF");
-  auto missing = local_notif_sound_proxy_response(server.url("/nope"));
+  auto missing = local_notif_sound_proxy_response(server.url("/nope"), reach);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "sound-http-404");
 }

@@ -1,13 +1,16 @@
 #pragma once
 // What the YouTube tests share: the yt-dlp stand-in first (and alone) on the
-// search path, an HTTPS thumbnail stand-in on loopback trusted through the
-// test CA, and every other HTTPS request sent to a dead loopback proxy so
-// that nothing reaches the internet (the still-image fallback would).
+// search path, an HTTPS thumbnail stand-in on loopback that the application's
+// thumbnail fetch may reach and trusts through the test CA, and every other
+// HTTPS request sent to a dead loopback proxy so that nothing reaches the
+// internet (the still-image fallback would).
 #include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "overlay_server/public_connect.h"
+#include "platform/app.h"
 #include "platform/build_settings.h"
 #include "tests/fakes/live/test_ca.h"
 #include "tests/fakes/live/web_front.h"
@@ -16,9 +19,8 @@
 namespace velmo::testing {
 
 struct YouTubeStandIns {
-  YouTubeStandIns() {
-    build_settings().thumbnail_test_trust_anchors_pem = ca.ca_pem;
-    build_settings().thumbnail_test_port = thumbs.port();
+  explicit YouTubeStandIns(platform::App& app) {
+    app.manage(std::make_shared<FetchReach>(reach()));
     ::setenv("https_proxy", "http://127.0.0.1:9", 1);
     ::setenv("no_proxy", "127.0.0.1", 1);
     thumbs.set_handler([](const fakes::WebRequest& r) {
@@ -34,6 +36,8 @@ struct YouTubeStandIns {
   YouTubeStandIns(const YouTubeStandIns&) = delete;
   YouTubeStandIns& operator=(const YouTubeStandIns&) = delete;
 
+  // The thumbnail stand-in's port and the authority that signed it.
+  FetchReach reach() const { return {thumbs.port(), ca.ca_pem}; }
   std::string thumb_url(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(thumbs.port()) + path;
   }

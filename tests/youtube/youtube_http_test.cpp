@@ -38,7 +38,7 @@ class YouTubeHttp : public ApiHttpTest {
   }
   fs::path audio_dir() const { return dir.path / "cache" / "youtube" / "audio"; }
 
-  testing::YouTubeStandIns net;
+  testing::YouTubeStandIns net{app};
 };
 
 TEST_F(YouTubeHttp, QueryResolvesIntoServedFilesAndIsCached) {

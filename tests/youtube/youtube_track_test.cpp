@@ -39,7 +39,7 @@ class YouTubeResolve : public ::testing::Test {
   fs::path data;
   std::shared_ptr<StoreState> store;
   platform::App app;
-  testing::YouTubeStandIns net;
+  testing::YouTubeStandIns net{app};
 };
 
 TEST_F(YouTubeResolve, DownloadCommandLineFromAFolderWithPercent) {
@@ -177,7 +177,7 @@ TEST_F(YouTubeResolve, ThumbnailFetchLimits) {
 TEST_F(YouTubeResolve, ThumbnailsComeOnlyFromPublicAddresses) {
   // The stand-in on loopback is reached only while the tests let its port through.
   net.ytdlp.set_metadata(json{{"id", "local"}, {"thumbnail", net.thumb_url("/g.png")}});
-  build_settings().thumbnail_test_port = 0;
+  app.manage(std::make_shared<FetchReach>(FetchReach{0, net.ca.ca_pem}));
   auto refused = resolve(json{{"query", "local"}});
   ASSERT_TRUE(refused) << refused.error().display();
   EXPECT_TRUE((*refused)["thumbnailFile"].is_null());
@@ -190,7 +190,7 @@ TEST_F(YouTubeResolve, ThumbnailsComeOnlyFromPublicAddresses) {
     ASSERT_TRUE(track) << track.error().display();
     EXPECT_TRUE((*track)["thumbnailFile"].is_null());
   }
-  build_settings().thumbnail_test_port = net.thumbs.port();
+  app.manage(std::make_shared<FetchReach>(net.reach()));
   net.ytdlp.set_metadata(json{{"id", "local2"}, {"thumbnail", net.thumb_url("/g.png")}});
   auto fetched = resolve(json{{"query", "local again"}});
   ASSERT_TRUE(fetched) << fetched.error().display();
