@@ -37,7 +37,6 @@ DResult<void> persist_dock_live_event(StoreState& store, const std::string& sess
                                       const std::string& event_type, const nlohmann::json& entry);
 
 // Opens stored payloads in order, leaving out those that do not open.
-std::vector<nlohmann::json> decode_dock_rows(const Cipher& cipher,
-                                             std::span<const std::vector<std::uint8_t>> payloads);
+std::vector<nlohmann::json> decode_dock_rows(const Cipher& cipher, std::span<const std::vector<std::uint8_t>> payloads);
 
 }  // namespace velmo

@@ -13,8 +13,6 @@ namespace velmo {
 
 // The sequence value of a feed or join entry: its "seq" as a signed 64-bit
 // integer; missing, fractional, out-of-range or non-numbers count as 0.
-inline std::int64_t feed_seq_value(const nlohmann::json& entry) {
-  return json_member_i64(entry, "seq").value_or(0);
-}
+inline std::int64_t feed_seq_value(const nlohmann::json& entry) { return json_member_i64(entry, "seq").value_or(0); }
 
 }  // namespace velmo

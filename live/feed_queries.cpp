@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "game_dock/dock_feed_store.h"
-#include "live/live_state.h"
 #include "live/feed_numbers.h"
+#include "live/live_state.h"
 #include "store/db.h"
 #include "store/registered_state.h"
 #include "store/text.h"
@@ -127,8 +127,8 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
 
   // Arguments, mode and the type filter.
   const std::int64_t cursor = query.since.value_or(0);
-  const std::int64_t limit = query.limit ? std::clamp<std::int64_t>(*query.limit, 1, kFeedQueryRowLimit)
-                                         : kFeedQueryRowLimit;
+  const std::int64_t limit =
+      query.limit ? std::clamp<std::int64_t>(*query.limit, 1, kFeedQueryRowLimit) : kFeedQueryRowLimit;
   const std::int64_t offset = query.offset ? std::max<std::int64_t>(*query.offset, 0) : 0;
   std::set<std::string> types;
   if (query.events)

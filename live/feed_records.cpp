@@ -77,9 +77,9 @@ nlohmann::json tiktok_user_value(const FeedUser* user, std::int64_t received_at)
 }
 
 nlohmann::json empty_tiktok_actions() {
-  return nlohmann::json{{"likeCount", 0},     {"giftName", ""},      {"giftCount", 0},
-                        {"giftId", ""},       {"giftImageUrl", ""},  {"diamondCount", 0},
-                        {"absent", false},    {"followed", false},   {"shared", false}};
+  return nlohmann::json{{"likeCount", 0},  {"giftName", ""},     {"giftCount", 0},
+                        {"giftId", ""},    {"giftImageUrl", ""}, {"diamondCount", 0},
+                        {"absent", false}, {"followed", false},  {"shared", false}};
 }
 
 void fill_missing_feed_actions(nlohmann::json& actions) {

@@ -77,7 +77,7 @@ struct SubscriptionNotify {
 // Every other kind: dropped without effect.
 struct Ignored {};
 
-using LiveRoadEvent = std::variant<Connected, Reconnecting, Disconnected, LiveEnded, RoomUserSeq, Join, Chat,
-                                   Gift, Like, Follow, Share, SubNotify, SubscriptionNotify, Ignored>;
+using LiveRoadEvent = std::variant<Connected, Reconnecting, Disconnected, LiveEnded, RoomUserSeq, Join, Chat, Gift,
+                                   Like, Follow, Share, SubNotify, SubscriptionNotify, Ignored>;
 
 }  // namespace velmo::road

@@ -21,18 +21,25 @@ constexpr const char* kInsertEvent =
 // Every total is raised with a saturating sum: increments are never
 // negative, so a total stops at the signed 64-bit limit instead of turning
 // into a floating-point value.
-#define VELMO_SATURATING_SUM(col)                                                       \
+#define VELMO_SATURATING_SUM(col)                                                    \
   "               " col " = CASE WHEN " col " > 9223372036854775807 - excluded." col \
   " THEN 9223372036854775807 ELSE " col " + excluded." col " END,\n"
 
+// Laid out by hand: one SET line per total, as the statement reads.
+// clang-format off
 constexpr const char* kUpsertStats =
     "INSERT INTO live_stats(live_session_id, gift_total, diamond_total, like_total, follow_total, share_total, "
     "join_total, updated_at)\n"
     "             VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)\n"
-    "             ON CONFLICT(live_session_id) DO UPDATE SET\n" VELMO_SATURATING_SUM("gift_total")
-        VELMO_SATURATING_SUM("diamond_total") VELMO_SATURATING_SUM("like_total")
-            VELMO_SATURATING_SUM("follow_total") VELMO_SATURATING_SUM("share_total")
-                VELMO_SATURATING_SUM("join_total") "               updated_at = excluded.updated_at";
+    "             ON CONFLICT(live_session_id) DO UPDATE SET\n"
+    VELMO_SATURATING_SUM("gift_total")
+    VELMO_SATURATING_SUM("diamond_total")
+    VELMO_SATURATING_SUM("like_total")
+    VELMO_SATURATING_SUM("follow_total")
+    VELMO_SATURATING_SUM("share_total")
+    VELMO_SATURATING_SUM("join_total")
+    "               updated_at = excluded.updated_at";
+// clang-format on
 
 #undef VELMO_SATURATING_SUM
 
@@ -48,8 +55,7 @@ void bind_text_or_null(Statement& st, int pos, const std::optional<std::string>&
 }
 
 // gift, diamond, like, follow, share, join
-std::array<std::int64_t, 6> stats_increments(const std::string& event_type, std::int64_t count,
-                                             std::int64_t diamonds) {
+std::array<std::int64_t, 6> stats_increments(const std::string& event_type, std::int64_t count, std::int64_t diamonds) {
   const std::int64_t c = count >= 2 ? count : 1;
   const std::int64_t d = diamonds > 0 ? diamonds : 0;
   if (event_type == "gift") return {c, saturating_mul(c, d), 0, 0, 0, 0};
@@ -123,8 +129,8 @@ DResult<json> get_live_stats(StoreState& store, const std::optional<std::string>
   sqlite3* conn = (*db)->get();
 
   if (live_session_id) {
-    auto st = Statement::prepare(conn, std::string(kStatsColumns) +
-                                           "                 FROM live_stats WHERE live_session_id = ?1");
+    auto st = Statement::prepare(
+        conn, std::string(kStatsColumns) + "                 FROM live_stats WHERE live_session_id = ?1");
     if (!st) return std::unexpected(st.error());
     st->bind(1, *live_session_id);
     auto row = st->step();
@@ -133,8 +139,8 @@ DResult<json> get_live_stats(StoreState& store, const std::optional<std::string>
     return stats_record(*st);
   }
 
-  auto st = Statement::prepare(conn, std::string(kStatsColumns) +
-                                         "             FROM live_stats ORDER BY updated_at DESC LIMIT 50");
+  auto st = Statement::prepare(
+      conn, std::string(kStatsColumns) + "             FROM live_stats ORDER BY updated_at DESC LIMIT 50");
   if (!st) return std::unexpected(st.error());
   json items = json::array();
   for (;;) {

@@ -47,11 +47,10 @@ std::optional<std::uint8_t> function_key_code(std::string_view name) {
 }
 
 constexpr std::array<std::pair<std::string_view, std::uint8_t>, 24> kNamedKeys{{
-    {"BACKSPACE", 8}, {"BKSP", 8},     {"TAB", 9},     {"ENTER", 13},   {"SHIFT", 16},
-    {"CTRL", 17},     {"CONTROL", 17}, {"ALT", 18},    {"ESC", 27},     {"ESCAPE", 27},
-    {"SPACE", 32},    {"PGUP", 33},    {"PGDN", 34},   {"END", 35},     {"HOME", 36},
-    {"LEFT", 37},     {"UP", 38},      {"RIGHT", 39},  {"DOWN", 40},    {"DEL", 46},
-    {"DELETE", 46},   {"WIN", 91},     {"WINDOWS", 91}, {"META", 91},
+    {"BACKSPACE", 8}, {"BKSP", 8}, {"TAB", 9},     {"ENTER", 13},  {"SHIFT", 16},   {"CTRL", 17},
+    {"CONTROL", 17},  {"ALT", 18}, {"ESC", 27},    {"ESCAPE", 27}, {"SPACE", 32},   {"PGUP", 33},
+    {"PGDN", 34},     {"END", 35}, {"HOME", 36},   {"LEFT", 37},   {"UP", 38},      {"RIGHT", 39},
+    {"DOWN", 40},     {"DEL", 46}, {"DELETE", 46}, {"WIN", 91},    {"WINDOWS", 91}, {"META", 91},
 }};
 
 }  // namespace

@@ -21,8 +21,8 @@ nlohmann::json error_answer(const char* code) { return nlohmann::json{{"error", 
 }  // namespace
 
 nlohmann::json to_json(const OverlayConfigRecord& r) {
-  return nlohmann::json{{"cfg", r.cfg},       {"config", r.config}, {"ok", r.ok},
-                        {"overlayId", r.overlay_id}, {"sid", r.sid},       {"updatedAt", r.updated_at}};
+  return nlohmann::json{{"cfg", r.cfg}, {"config", r.config},       {"ok", r.ok}, {"overlayId", r.overlay_id},
+                        {"sid", r.sid}, {"updatedAt", r.updated_at}};
 }
 
 std::string overlay_config_key(std::string_view sid, std::string_view overlay_id, std::string_view cfg) {

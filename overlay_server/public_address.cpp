@@ -11,10 +11,10 @@ namespace {
 bool is_public_v4(const std::uint8_t* b) {
   if (b[0] == 0 || b[0] == 10 || b[0] == 127) return false;  // this host, private, loopback
   if (b[0] == 100 && (b[1] & 0xC0) == 64) return false;      // shared address space 100.64/10
-  if (b[0] == 169 && b[1] == 254) return false;               // link-local
-  if (b[0] == 172 && (b[1] & 0xF0) == 16) return false;       // private 172.16/12
-  if (b[0] == 192 && b[1] == 168) return false;               // private 192.168/16
-  if (b[0] >= 224) return false;                              // multicast, reserved, broadcast
+  if (b[0] == 169 && b[1] == 254) return false;              // link-local
+  if (b[0] == 172 && (b[1] & 0xF0) == 16) return false;      // private 172.16/12
+  if (b[0] == 192 && b[1] == 168) return false;              // private 192.168/16
+  if (b[0] >= 224) return false;                             // multicast, reserved, broadcast
   return true;
 }
 
@@ -23,11 +23,11 @@ bool is_public_v6(const std::uint8_t* b) {
   static constexpr std::uint8_t kNat64[12] = {0, 0x64, 0xFF, 0x9B, 0, 0, 0, 0, 0, 0, 0, 0};
   if (std::memcmp(b, kMapped, 12) == 0 || std::memcmp(b, kNat64, 12) == 0) return is_public_v4(b + 12);
   static constexpr std::uint8_t kZero[15] = {};
-  if (std::memcmp(b, kZero, 15) == 0) return false;           // :: and ::1
-  if ((b[0] & 0xFE) == 0xFC) return false;                    // unique-local fc00::/7
-  if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) return false;    // link-local fe80::/10
-  if (b[0] == 0xFE && (b[1] & 0xC0) == 0xC0) return false;    // old site-local fec0::/10
-  if (b[0] == 0xFF) return false;                             // multicast
+  if (std::memcmp(b, kZero, 15) == 0) return false;         // :: and ::1
+  if ((b[0] & 0xFE) == 0xFC) return false;                  // unique-local fc00::/7
+  if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) return false;  // link-local fe80::/10
+  if (b[0] == 0xFE && (b[1] & 0xC0) == 0xC0) return false;  // old site-local fec0::/10
+  if (b[0] == 0xFF) return false;                           // multicast
   return true;
 }
 

@@ -61,7 +61,8 @@ void write_local_http_response(int fd, std::string_view method, const LocalHttpR
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) return;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;
       pollfd p{fd, POLLOUT, 0};
       const int ready = poll(&p, 1, static_cast<int>(left.count()));

@@ -38,9 +38,7 @@ std::optional<std::uint64_t> content_length_value(std::string_view value) {
 
 // Headers that decide who may ask and how much is read: a second one would
 // let two readers of the request disagree, so it is refused.
-bool is_single_header(std::string_view name) {
-  return name == "host" || name == "origin" || name == "content-length";
-}
+bool is_single_header(std::string_view name) { return name == "host" || name == "origin" || name == "content-length"; }
 
 }  // namespace
 

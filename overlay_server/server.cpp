@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -30,12 +30,12 @@
 #include "overlay_server/local_server_state.h"
 #include "overlay_server/page_serving.h"
 #include "overlay_server/reply_writer.h"
-#include "routes/request_helpers.h"
 #include "overlay_server/request_origin.h"
 #include "overlay_server/request_reader.h"
 #include "overlay_server/runtime_clients.h"
 #include "overlay_server/server_status.h"
 #include "platform/build_settings.h"
+#include "routes/request_helpers.h"
 
 namespace velmo {
 

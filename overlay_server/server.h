@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "routes/local_http.h"
 #include "platform/app.h"
+#include "routes/local_http.h"
 #include "store/desktop_error.h"
 #include "tools/embed_pages/embedded_pages.h"
 
@@ -36,7 +36,7 @@ struct OverlayServerConfig {
   std::int64_t max_connections = 4096;                // open at once, reading or being served
   int workers = 48;                                   // requests served at once
   int io_threads = 4;                                 // threads that accept and read heads
-  const EmbeddedPageTable* pages = nullptr;  // nullptr: the program's own table
+  const EmbeddedPageTable* pages = nullptr;           // nullptr: the program's own table
   // The overlay package shell page for GET "/overlay/package/..."; nothing
   // when it does not handle the request.
   std::function<std::optional<LocalHttpResponse>(platform::App&, const LocalHttpRequest&)> package_shell;

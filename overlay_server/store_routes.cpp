@@ -1,8 +1,8 @@
 // Routes of the local store: the saved app state and preferences.
-#include "routes/api_route_support.h"
-#include "overlay_server/api_table.h"
-#include "routes/request_helpers.h"
 #include "game_dock/app_state.h"
+#include "overlay_server/api_table.h"
+#include "routes/api_route_support.h"
+#include "routes/request_helpers.h"
 #include "store/preferences.h"
 #include "store/text.h"
 

@@ -22,12 +22,23 @@ std::string escape_html(std::string_view text) {
   out.reserve(text.size());
   for (char ch : text) {
     switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += ch;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += ch;
     }
   }
   return out;
@@ -52,19 +63,18 @@ nlohmann::json welcome_card_template_payload(const nlohmann::json& config) {
                         {"username", field("username", "showUsername")}};
 
   std::string html;
-  html += "<div class=\"velmo-welcome-card velmo-welcome-card-" + escape_html(template_id) +
-          "\" data-velmo-welcome-card>";
+  html +=
+      "<div class=\"velmo-welcome-card velmo-welcome-card-" + escape_html(template_id) + "\" data-velmo-welcome-card>";
   html += "<img data-velmo-field=\"avatar\" class=\"velmo-welcome-avatar\" src=\"{{avatar}}\" alt=\"\">";
   html += "<span data-velmo-field=\"copy\" class=\"velmo-welcome-copy\">";
   html += "<span data-velmo-field=\"username\" class=\"velmo-welcome-name\">{{displayName}}</span>";
   html += "<span data-velmo-field=\"badgeLevelUser\" class=\"velmo-welcome-level\">{{level}}</span>";
-  html += "<span data-velmo-field=\"message\" class=\"velmo-welcome-message\">" + escape_html(status_text) +
-          "</span>";
+  html += "<span data-velmo-field=\"message\" class=\"velmo-welcome-message\">" + escape_html(status_text) + "</span>";
   html += "</span></div>";
 
-  return nlohmann::json{{"fontSize", font_size},     {"htmlTemplate", std::move(html)},
+  return nlohmann::json{{"fontSize", font_size},           {"htmlTemplate", std::move(html)},
                         {"kind", "welcome-card-template"}, {"statusText", status_text},
-                        {"templateId", template_id}, {"visibleFields", std::move(fields)}};
+                        {"templateId", template_id},       {"visibleFields", std::move(fields)}};
 }
 
 }  // namespace velmo

@@ -8,8 +8,7 @@ namespace {
 class SystemClock final : public Clock {
  public:
   std::int64_t wall_ms() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
   }
   Mono monotonic() override { return std::chrono::steady_clock::now(); }

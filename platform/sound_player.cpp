@@ -75,8 +75,9 @@ std::vector<std::string> sound_player_argv(const SoundPlayer& player, double vol
     case SoundPlayerKind::Aplay:  // no volume control of its own
       return {prog, "-q", path};
     case SoundPlayerKind::Ffplay:
-      return {prog, "-nodisp", "-autoexit", "-loglevel", "quiet", "-volume",
-              std::to_string(std::lround(volume * 100.0)), path};
+      return {
+          prog, "-nodisp", "-autoexit", "-loglevel", "quiet", "-volume", std::to_string(std::lround(volume * 100.0)),
+          path};
   }
   return {prog, path};
 }

@@ -33,8 +33,7 @@ std::optional<SoundPlayer> find_sound_player(const std::vector<SoundPlayerCandid
                                              const EnvLookup& env = process_env());
 
 // The argument vector (program first) that plays `file` at `volume` (0 to 1).
-std::vector<std::string> sound_player_argv(const SoundPlayer& player, double volume,
-                                           const std::filesystem::path& file);
+std::vector<std::string> sound_player_argv(const SoundPlayer& player, double volume, const std::filesystem::path& file);
 
 // Starts the player with the process's standard streams and waits for it;
 // its exit status, or the reason it could not be started.

@@ -43,8 +43,7 @@ Arg<std::int64_t> as_integer(const Json& v, std::string_view command, const char
   if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<std::int64_t>();
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
-    if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      return static_cast<std::int64_t>(u);
+    if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return static_cast<std::int64_t>(u);
     return std::unexpected(refuse(command, key, "is out of the integer range."));
   }
   // The reader gives a float for an integer below the signed 64-bit range.

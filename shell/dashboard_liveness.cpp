@@ -90,8 +90,7 @@ void dashboard_watchdog_check(platform::App& app) {
   auto reloaded = app.eval("main", kReloadScript);
   if (reloaded) return;
   write_overlay_server_log(app, "dashboard reload eval failed: " + reloaded.error());
-  if (auto address = app.url("main"); address && boost::urls::parse_uri(*address))
-    (void)app.navigate("main", *address);
+  if (auto address = app.url("main"); address && boost::urls::parse_uri(*address)) (void)app.navigate("main", *address);
 }
 
 void run_dashboard_watchdog(platform::App& app) {

@@ -7,8 +7,10 @@ namespace {
 
 void respond(const CommandCall& call, Outcome out) {
   if (!call.respond) return;
-  if (out) call.respond(true, out->dump(-1, ' ', false, Json::error_handler_t::replace));
-  else call.respond(false, Json(std::move(out.error())).dump(-1, ' ', false, Json::error_handler_t::replace));
+  if (out)
+    call.respond(true, out->dump(-1, ' ', false, Json::error_handler_t::replace));
+  else
+    call.respond(false, Json(std::move(out.error())).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace
@@ -25,9 +27,8 @@ bool dispatch_with(const CommandTable& table, App& app, CommandCall call) {
     respond(call, c->run(app, call.args));
     return true;
   }
-  boost::asio::post(app.runtime(), [&app, run = c->run, call = std::move(call)]() mutable {
-    respond(call, run(app, call.args));
-  });
+  boost::asio::post(app.runtime(),
+                    [&app, run = c->run, call = std::move(call)]() mutable { respond(call, run(app, call.args)); });
   return true;
 }
 

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <vector>
 
-#include <boost/url/parse.hpp>
 #include <boost/url/grammar/parse.hpp>
+#include <boost/url/parse.hpp>
 
 #include "store/text.h"
 
@@ -169,7 +169,8 @@ platform::Result<WebUrl> parse_absolute_url(std::string_view input) {
   std::string_view host_part = authority;
   std::string_view port_part;
   const auto bracket = authority.rfind(']');
-  if (auto c = authority.rfind(':'); c != std::string_view::npos && (bracket == std::string_view::npos || c > bracket)) {
+  if (auto c = authority.rfind(':');
+      c != std::string_view::npos && (bracket == std::string_view::npos || c > bracket)) {
     host_part = authority.substr(0, c);
     port_part = authority.substr(c + 1);
   }

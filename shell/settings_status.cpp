@@ -1,7 +1,7 @@
 #include "shell/settings_status.h"
 
-#include "packages/cloud_identity.h"
 #include "game_dock/app_state.h"
+#include "packages/cloud_identity.h"
 #include "store/kv_store.h"
 
 namespace velmo {
@@ -12,8 +12,8 @@ using nlohmann::json;
 // The five members of the stored remote configuration manifest the status
 // shows; a member the manifest has is copied as stored, null included.
 json remote_config_summary(const std::optional<json>& manifest) {
-  json out{{"appliedAt", 0}, {"checksum", ""}, {"configVersion", ""}, {"lastCheckedAt", 0},
-           {"themeManifestVersion", ""}};
+  json out{
+      {"appliedAt", 0}, {"checksum", ""}, {"configVersion", ""}, {"lastCheckedAt", 0}, {"themeManifestVersion", ""}};
   if (manifest && manifest->is_object()) {
     for (auto member = out.begin(); member != out.end(); ++member) {
       if (const auto it = manifest->find(member.key()); it != manifest->end()) member.value() = *it;

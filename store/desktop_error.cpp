@@ -14,19 +14,25 @@ DesktopError DesktopError::json(std::string text) { return {Kind::Json, std::mov
 DesktopError DesktopError::http(std::string text) { return {Kind::Http, std::move(text), {}}; }
 DesktopError DesktopError::crypto() { return {Kind::Crypto, {}, {}}; }
 
-std::string DesktopError::display() const {
-  return kind == Kind::Crypto ? std::string("encryption failed") : text;
-}
+std::string DesktopError::display() const { return kind == Kind::Crypto ? std::string("encryption failed") : text; }
 
 std::string DesktopError::debug() const {
-  const auto quoted = [](const std::string& s) { return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
+  const auto quoted = [](const std::string& s) {
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
   switch (kind) {
-    case Kind::Message: return "Message(" + quoted(text) + ")";
-    case Kind::Io: return "Io(" + quoted(text) + ")";
-    case Kind::Sql: return "Sql(" + quoted(text) + ")";
-    case Kind::Json: return "Json(" + quoted(text) + ")";
-    case Kind::Http: return "Http(" + quoted(text) + ")";
-    case Kind::Crypto: return "Crypto";
+    case Kind::Message:
+      return "Message(" + quoted(text) + ")";
+    case Kind::Io:
+      return "Io(" + quoted(text) + ")";
+    case Kind::Sql:
+      return "Sql(" + quoted(text) + ")";
+    case Kind::Json:
+      return "Json(" + quoted(text) + ")";
+    case Kind::Http:
+      return "Http(" + quoted(text) + ")";
+    case Kind::Crypto:
+      return "Crypto";
   }
   return "Message(\"\")";
 }

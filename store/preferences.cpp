@@ -26,9 +26,7 @@ std::string body_text_or(const json& body, const char* member, const char* fallb
 
 }  // namespace
 
-json to_json(const PreferenceRecord& record) {
-  return json{{"value", record.value}, {"updatedAt", record.updated_at}};
-}
+json to_json(const PreferenceRecord& record) { return json{{"value", record.value}, {"updatedAt", record.updated_at}}; }
 
 std::string preference_key(std::string_view ns, std::string_view key) {
   return sanitize_segment(ns, kPreferencesNamespace) + ":" + sanitize_segment(key, "key");
@@ -43,8 +41,7 @@ DResult<json> get_preference(StoreState& store, const std::string& ns, const std
   return answer;
 }
 
-DResult<json> set_preference(StoreState& store, const std::string& ns, const std::string& key,
-                             const json& value) {
+DResult<json> set_preference(StoreState& store, const std::string& ns, const std::string& key, const json& value) {
   const PreferenceRecord record{value, now_ms()};
   if (auto r = kv_set(store, kPreferencesNamespace, preference_key(ns, key), to_json(record)); !r)
     return fail(r.error());
@@ -60,8 +57,7 @@ DResult<json> delete_preference(StoreState& store, const std::string& ns, const 
 }
 
 PreferenceBody local_json_preference_body(const json& body) {
-  PreferenceBody out{body_text_or(body, "namespace", kPreferencesNamespace), body_text_or(body, "key", "key"),
-                     nullptr};
+  PreferenceBody out{body_text_or(body, "namespace", kPreferencesNamespace), body_text_or(body, "key", "key"), nullptr};
   if (body.is_object()) {
     if (const auto it = body.find("value"); it != body.end()) out.value = *it;
   }

@@ -31,8 +31,8 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -62,7 +62,10 @@ const char* kHost = "webcast16-ws-alisg.tiktok.com";
 
 fk::pb::Writer common(const std::string& method, std::uint64_t id) {
   fk::pb::Writer w;
-  w.bytes(1, method).varint(2, 7300000000000000000ULL + id).varint(3, 7301234567890123456ULL).varint(4, 1735000000000ULL + id);
+  w.bytes(1, method)
+      .varint(2, 7300000000000000000ULL + id)
+      .varint(3, 7301234567890123456ULL)
+      .varint(4, 1735000000000ULL + id);
   return w;
 }
 
@@ -72,8 +75,11 @@ fk::pb::Writer realistic_user(int n) {
   user.varint(1, static_cast<std::uint64_t>(6800000000000000000LL + n)).bytes(3, "Penonton Setia " + std::to_string(n));
   for (int tag : {9, 10, 11}) {
     fk::pb::Writer image;
-    image.bytes(1, "https://p16-sign-sg.tiktokcdn.com/tos-alisg-avt-0068/" + id + "~tplv-tiktokx-cropcenter:100:100.webp?x-expires=1735100000&x-signature=abcdefghijklmnop")
-        .bytes(1, "https://p77-sign-sg.tiktokcdn.com/tos-alisg-avt-0068/" + id + "~tplv-tiktokx-cropcenter:100:100.jpeg")
+    image
+        .bytes(1, "https://p16-sign-sg.tiktokcdn.com/tos-alisg-avt-0068/" + id +
+                      "~tplv-tiktokx-cropcenter:100:100.webp?x-expires=1735100000&x-signature=abcdefghijklmnop")
+        .bytes(1,
+               "https://p77-sign-sg.tiktokcdn.com/tos-alisg-avt-0068/" + id + "~tplv-tiktokx-cropcenter:100:100.jpeg")
         .bytes(2, "tos-alisg-avt-0068/" + id);
     user.message(tag, image);
   }
@@ -98,10 +104,13 @@ std::vector<std::string> session_frames() {
   for (int f = 0; f < kFrames; ++f) {
     std::vector<fk::BatchMessage> batch;
     for (int c = 0; c < 4; ++c)
-      batch.push_back(with_common(fk::chat(realistic_user(f * 8 + c), "wah keren banget kak, salam dari Bandung! #" + std::to_string(f)), ++id));
+      batch.push_back(with_common(
+          fk::chat(realistic_user(f * 8 + c), "wah keren banget kak, salam dari Bandung! #" + std::to_string(f)),
+          ++id));
     batch.push_back(with_common(fk::like(realistic_user(f * 8 + 4), 15), ++id));
     batch.push_back(with_common(fk::member(realistic_user(f * 8 + 5), 1), ++id));
-    batch.push_back(with_common(fk::gift(realistic_user(f * 8 + 6), 5655, "Rose", 1, 1, f % 10 + 1, f % 10 == 9, 1000 + f / 10), ++id));
+    batch.push_back(with_common(
+        fk::gift(realistic_user(f * 8 + 6), 5655, "Rose", 1, 1, f % 10 + 1, f % 10 == 9, 1000 + f / 10), ++id));
     batch.push_back(with_common(fk::room_user_seq(1200 + f, 45000 + f), ++id));
     frames.push_back(fk::msg_frame(batch, true, true, ack_ext(f), log_id(f)));
   }

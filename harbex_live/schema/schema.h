@@ -36,7 +36,7 @@
 //
 // A DecodeError carries `description` and `context`, the (type, field) pairs
 // from the innermost field outwards; to_string() gives the full error text.
-#include "harbex_live/schema/decode_error.h"   // IWYU pragma: export
-#include "harbex_live/schema/gen/api.h"        // IWYU pragma: export
-#include "harbex_live/schema/gen/records.h"    // IWYU pragma: export
-#include "harbex_live/schema/value_types.h"    // IWYU pragma: export
+#include "harbex_live/schema/decode_error.h"  // IWYU pragma: export
+#include "harbex_live/schema/gen/api.h"       // IWYU pragma: export
+#include "harbex_live/schema/gen/records.h"   // IWYU pragma: export
+#include "harbex_live/schema/value_types.h"   // IWYU pragma: export

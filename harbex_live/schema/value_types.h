@@ -8,8 +8,8 @@
 // `opt == std::nullopt`) and copies deeply, but an absent record costs one
 // pointer, so large records stay small and a record may hold a list of its
 // own kind.
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>

@@ -8,12 +8,18 @@ namespace {
 
 const char* wire_type_name(WireType wt) {
   switch (wt) {
-    case WireType::Varint: return "Varint";
-    case WireType::SixtyFourBit: return "SixtyFourBit";
-    case WireType::LengthDelimited: return "LengthDelimited";
-    case WireType::StartGroup: return "StartGroup";
-    case WireType::EndGroup: return "EndGroup";
-    case WireType::ThirtyTwoBit: return "ThirtyTwoBit";
+    case WireType::Varint:
+      return "Varint";
+    case WireType::SixtyFourBit:
+      return "SixtyFourBit";
+    case WireType::LengthDelimited:
+      return "LengthDelimited";
+    case WireType::StartGroup:
+      return "StartGroup";
+    case WireType::EndGroup:
+      return "EndGroup";
+    case WireType::ThirtyTwoBit:
+      return "ThirtyTwoBit";
   }
   return "?";
 }
@@ -27,8 +33,8 @@ bool Reader::fail(const char* description) {
 }
 
 bool Reader::fail_wire_type(WireType actual, WireType expected) {
-  error->description = std::string("invalid wire type: ") + wire_type_name(actual) + " (expected " +
-                       wire_type_name(expected) + ")";
+  error->description =
+      std::string("invalid wire type: ") + wire_type_name(actual) + " (expected " + wire_type_name(expected) + ")";
   error->context.clear();
   return false;
 }
@@ -83,8 +89,12 @@ bool skip_field(Reader& r, WireType wire_type, std::uint32_t tag, int budget) {
       std::uint64_t ignored;
       return read_varint(r, ignored);
     }
-    case WireType::SixtyFourBit: length = 8; break;
-    case WireType::ThirtyTwoBit: length = 4; break;
+    case WireType::SixtyFourBit:
+      length = 8;
+      break;
+    case WireType::ThirtyTwoBit:
+      length = 4;
+      break;
     case WireType::LengthDelimited:
       if (!read_varint(r, length)) return false;
       break;
@@ -99,7 +109,8 @@ bool skip_field(Reader& r, WireType wire_type, std::uint32_t tag, int budget) {
         }
         if (!skip_field(r, inner_wt, inner_tag, budget - 1)) return false;
       }
-    case WireType::EndGroup: return r.fail("unexpected end group tag");
+    case WireType::EndGroup:
+      return r.fail("unexpected end group tag");
   }
   if (length > r.remaining()) return r.fail("buffer underflow");
   r.p += length;

@@ -218,12 +218,8 @@ bool read_numbers(Reader& r, WireType wt, std::vector<N>& out) {
   return true;
 }
 
-inline bool read_field(Reader& r, WireType wt, int, std::vector<std::int32_t>& out) {
-  return read_numbers(r, wt, out);
-}
-inline bool read_field(Reader& r, WireType wt, int, std::vector<std::int64_t>& out) {
-  return read_numbers(r, wt, out);
-}
+inline bool read_field(Reader& r, WireType wt, int, std::vector<std::int32_t>& out) { return read_numbers(r, wt, out); }
+inline bool read_field(Reader& r, WireType wt, int, std::vector<std::int64_t>& out) { return read_numbers(r, wt, out); }
 
 // ---- maps: entries of key (tag 1) and value (tag 2); a later key replaces ----
 

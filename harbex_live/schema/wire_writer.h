@@ -6,6 +6,7 @@
 // key in key order, key at tag 1 and value at tag 2, each left out of its entry
 // when empty.
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,10 @@ namespace harbex_live::schema::wire {
 
 inline constexpr std::uint8_t kVarint = 0;
 inline constexpr std::uint8_t kLengthDelimited = 2;
+
+// The values written as their bytes after a length.
+template <class S>
+concept ByteString = std::is_same_v<S, std::string> || std::is_same_v<S, Bytes>;
 
 inline std::size_t varint_size(std::uint64_t v) noexcept {
   return static_cast<std::size_t>((std::bit_width(v | 1) + 6) / 7);
@@ -40,8 +45,7 @@ inline std::uint8_t* put_key(std::uint8_t* p, std::uint32_t tag, std::uint8_t wi
 }
 
 // Numbers are written as varints of their 64-bit pattern (an int32 sign-extended).
-template <class N>
-  requires std::is_integral_v<N>
+template <std::integral N>
 std::uint64_t varint_value(N v) noexcept {
   if constexpr (std::is_same_v<N, bool>) {
     return v ? 1 : 0;
@@ -50,8 +54,7 @@ std::uint64_t varint_value(N v) noexcept {
   }
 }
 
-template <class N>
-  requires std::is_integral_v<N>
+template <std::integral N>
 bool is_default(N v) noexcept {
   return v == N{};
 }
@@ -63,24 +66,20 @@ bool is_default(const std::map<K, V>& v) noexcept {
 }
 
 // Size and bytes of one value with its key, whether or not it is default.
-template <class N>
-  requires std::is_integral_v<N>
+template <std::integral N>
 std::size_t value_size(std::uint32_t tag, N v) noexcept {
   return key_size(tag) + varint_size(varint_value(v));
 }
-template <class N>
-  requires std::is_integral_v<N>
+template <std::integral N>
 std::uint8_t* put_value(std::uint8_t* p, std::uint32_t tag, N v) noexcept {
   return put_varint(put_key(p, tag, kVarint), varint_value(v));
 }
 
-template <class S>
-  requires std::is_same_v<S, std::string> || std::is_same_v<S, Bytes>
+template <ByteString S>
 std::size_t value_size(std::uint32_t tag, const S& v) noexcept {
   return key_size(tag) + varint_size(v.size()) + v.size();
 }
-template <class S>
-  requires std::is_same_v<S, std::string> || std::is_same_v<S, Bytes>
+template <ByteString S>
 std::uint8_t* put_value(std::uint8_t* p, std::uint32_t tag, const S& v) noexcept {
   p = put_varint(put_key(p, tag, kLengthDelimited), v.size());
   if (!v.empty()) std::memcpy(p, v.data(), v.size());

@@ -14,24 +14,24 @@ namespace harbex_live {
 
 // Kinds in their fixed order; the numbers are part of the contract.
 enum class TikTokLiveErrorKind : std::uint8_t {
-  Http = 0,            // HTTP client failure: "http: {}"
-  WebSocket = 1,       // WebSocket client failure: "websocket: {}"
-  ProtobufDecode = 2,  // push frame or batch that does not decode: "protobuf decode: {}"
-  Json = 3,            // room lookup answer that is not JSON: "json: {}"
-  Io = 4,              // socket and proxy tunnel I/O: "io: {}"
-  UserNotFound = 5,    // "user not found: {}"
-  HostNotOnline = 6,   // "host not online: {}"
-  RoomIdMissing = 7,   // "room id missing from response"
-  AgeRestricted = 8,   // "age-restricted stream: {}"
-  DeviceBlocked = 9,   // "device blocked — ttwid was flagged, fetch a fresh one"
-  InvalidResponse = 10,  // "invalid response: {}"
-  ConnectionClosed = 11,  // "connection closed"
-  InvalidUrl = 12,     // "invalid url: {}"
-  Decode = 13,         // "decode: {}"
-  ProfilePrivate = 14,  // "profile is private: @{}"
-  ProfileNotFound = 15,  // "profile not found: @{}"
+  Http = 0,                  // HTTP client failure: "http: {}"
+  WebSocket = 1,             // WebSocket client failure: "websocket: {}"
+  ProtobufDecode = 2,        // push frame or batch that does not decode: "protobuf decode: {}"
+  Json = 3,                  // room lookup answer that is not JSON: "json: {}"
+  Io = 4,                    // socket and proxy tunnel I/O: "io: {}"
+  UserNotFound = 5,          // "user not found: {}"
+  HostNotOnline = 6,         // "host not online: {}"
+  RoomIdMissing = 7,         // "room id missing from response"
+  AgeRestricted = 8,         // "age-restricted stream: {}"
+  DeviceBlocked = 9,         // "device blocked — ttwid was flagged, fetch a fresh one"
+  InvalidResponse = 10,      // "invalid response: {}"
+  ConnectionClosed = 11,     // "connection closed"
+  InvalidUrl = 12,           // "invalid url: {}"
+  Decode = 13,               // "decode: {}"
+  ProfilePrivate = 14,       // "profile is private: @{}"
+  ProfileNotFound = 15,      // "profile not found: @{}"
   ProfileScrapeFailed = 16,  // "failed to scrape profile: {}"
-  ProfileFetchError = 17,  // "profile fetch error: statusCode={}"
+  ProfileFetchError = 17,    // "profile fetch error: statusCode={}"
 };
 
 struct TikTokLiveError {
@@ -72,8 +72,7 @@ struct TikTokLiveError {
 };
 
 // The DeviceBlocked text; the dash is U+2014.
-inline constexpr std::string_view kDeviceBlockedText =
-    "device blocked \u2014 ttwid was flagged, fetch a fresh one";
+inline constexpr std::string_view kDeviceBlockedText = "device blocked \u2014 ttwid was flagged, fetch a fresh one";
 
 template <class T>
 using LiveResult = std::expected<T, TikTokLiveError>;

@@ -29,9 +29,8 @@ class DockFeedStore : public ::testing::Test {
                                  "SELECT live_session_id, seq, event_type, username, gift_id, gift_name, count, "
                                  "diamonds, received_at, payload FROM live_events ORDER BY id");
     while (st->step().value_or(false))
-      out.push_back({st->column_text(0), st->column_int(1), st->column_text(2), st->column_text(3),
-                     st->column_text(4), st->column_text(5), st->column_int(6), st->column_int(7),
-                     st->column_int(8), st->column_blob(9)});
+      out.push_back({st->column_text(0), st->column_int(1), st->column_text(2), st->column_text(3), st->column_text(4),
+                     st->column_text(5), st->column_int(6), st->column_int(7), st->column_int(8), st->column_blob(9)});
     return out;
   }
   std::int64_t total(const std::string& session, const std::string& type) {
@@ -65,25 +64,49 @@ TEST_F(DockFeedStore, StoresColumnsFromTheEntry) {
     std::optional<std::int64_t> received_at;  // nothing: the time of storing
   };
   const std::vector<Case> cases = {
-      {"comment", {{"username", "ana"}, {"receivedAt", 5}, {"actions", {{"giftCount", 0}, {"likeCount", 0}}}},
-       "ana", "", "", 1, 0, 5},
-      {"gift", {{"username", "b"}, {"receivedAt", 6},
-                {"actions", {{"giftCount", 5}, {"giftId", "5655"}, {"giftName", "Rose"}, {"diamondCount", 1}}}},
-       "b", "5655", "Rose", 5, 1, 6},
+      {"comment",
+       {{"username", "ana"}, {"receivedAt", 5}, {"actions", {{"giftCount", 0}, {"likeCount", 0}}}},
+       "ana",
+       "",
+       "",
+       1,
+       0,
+       5},
+      {"gift",
+       {{"username", "b"},
+        {"receivedAt", 6},
+        {"actions", {{"giftCount", 5}, {"giftId", "5655"}, {"giftName", "Rose"}, {"diamondCount", 1}}}},
+       "b",
+       "5655",
+       "Rose",
+       5,
+       1,
+       6},
       {"like", {{"receivedAt", 7}, {"actions", {{"likeCount", 15}, {"giftCount", 2}}}}, "", "", "", 15, 0, 7},
-      {"negative and fractional counts", {{"receivedAt", -5}, {"actions", {{"giftCount", -4}, {"likeCount", 2.5},
-                                                                           {"diamondCount", -9}}}},
-       "", "", "", 1, -9, -5},
+      {"negative and fractional counts",
+       {{"receivedAt", -5}, {"actions", {{"giftCount", -4}, {"likeCount", 2.5}, {"diamondCount", -9}}}},
+       "",
+       "",
+       "",
+       1,
+       -9,
+       -5},
       {"no actions, fractional time", {{"username", 3}, {"receivedAt", 1.5}}, "", "", "", 1, 0, std::nullopt},
       {"actions not an object", {{"actions", "x"}}, "", "", "", 1, 0, std::nullopt},
-      {"huge numbers", {{"receivedAt", 18446744073709551615ULL}, {"actions", {{"giftCount", 18446744073709551615ULL},
-                                                                              {"diamondCount", 9007199254740993LL}}}},
-       "", "", "", 1, 9007199254740993LL, std::nullopt},
+      {"huge numbers",
+       {{"receivedAt", 18446744073709551615ULL},
+        {"actions", {{"giftCount", 18446744073709551615ULL}, {"diamondCount", 9007199254740993LL}}}},
+       "",
+       "",
+       "",
+       1,
+       9007199254740993LL,
+       std::nullopt},
   };
   const std::int64_t before = now_ms();
   for (std::size_t i = 0; i < cases.size(); ++i)
-    ASSERT_TRUE(persist_dock_live_event(*state, "s1", static_cast<std::int64_t>(i + 1), "message", cases[i].entry)
-                    .has_value())
+    ASSERT_TRUE(
+        persist_dock_live_event(*state, "s1", static_cast<std::int64_t>(i + 1), "message", cases[i].entry).has_value())
         << cases[i].name;
   const std::int64_t after = now_ms();
   const auto stored = rows();
@@ -125,8 +148,9 @@ TEST_F(DockFeedStore, TotalsCountPerSessionAndType) {
 
 TEST_F(DockFeedStore, RowAndCountAreStoredTogetherOrNotAtAll) {
   // The count fails: the row must not remain either.
-  exec("CREATE TRIGGER no_totals BEFORE INSERT ON live_event_totals BEGIN SELECT RAISE(ABORT, 'totals refused'); "
-       "END");
+  exec(
+      "CREATE TRIGGER no_totals BEFORE INSERT ON live_event_totals BEGIN SELECT RAISE(ABORT, 'totals refused'); "
+      "END");
   auto r = persist_dock_live_event(*state, "a", 1, "gift", json::object());
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().display(), "totals refused");
@@ -140,8 +164,7 @@ TEST_F(DockFeedStore, RowAndCountAreStoredTogetherOrNotAtAll) {
 
 TEST_F(DockFeedStore, BrokenDatabaseLockFails) {
   state->db.mark_broken();
-  EXPECT_EQ(persist_dock_live_event(*state, "a", 1, "gift", json::object()).error().display(),
-            "Database lock failed.");
+  EXPECT_EQ(persist_dock_live_event(*state, "a", 1, "gift", json::object()).error().display(), "Database lock failed.");
   EXPECT_EQ(dock_latest_seq_for_session(*state, "a").error().display(), "Database lock failed.");
   EXPECT_EQ(read_active_dock_session_id(*state).error().display(), "Database lock failed.");
 }
@@ -153,9 +176,10 @@ TEST_F(DockFeedStore, LatestSeqIsZeroWhenTheQueryFails) {
 
 TEST_F(DockFeedStore, PrunesOnEvery250thSeq) {
   // 30010 old rows; pruning keeps the newest 30000 by id.
-  exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30010) "
-       "INSERT INTO live_events(live_session_id, seq, event_type, count, diamonds, received_at, payload) "
-       "SELECT 'old', i, 'message', 1, 0, 0, x'00' FROM n");
+  exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30010) "
+      "INSERT INTO live_events(live_session_id, seq, event_type, count, diamonds, received_at, payload) "
+      "SELECT 'old', i, 'message', 1, 0, 0, x'00' FROM n");
   for (std::int64_t seq : {0, -250, 251}) {
     ASSERT_TRUE(persist_dock_live_event(*state, "a", seq, "message", json::object()).has_value());
   }

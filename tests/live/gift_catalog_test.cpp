@@ -104,10 +104,10 @@ TEST(GiftCatalog, AnswersTheCatalogRowsWithCoinValues) {
   ASSERT_EQ(answer["gifts"].size(), 15u);
   EXPECT_EQ(answer["gifts"], answer["items"]);
   const std::vector<std::pair<std::string, std::int64_t>> want = {
-      {"Blow a kiss", 1}, {"Bubblegum", 1},     {"Community Heart", 1},  {"Doughnut", 30},
-      {"Finger Heart", 5}, {"Hat and Mustache", 99}, {"Heart Me", 1},  {"Ice Cream Cone", 1},
-      {"Mystery Mask", 1}, {"Popular Vote", 1}, {"Rosa", 10},          {"Rose", 1},
-      {"Side by Side", 199}, {"Sweet Flutter", 249}, {"Whale diving", 2150}};
+      {"Blow a kiss", 1},    {"Bubblegum", 1},         {"Community Heart", 1}, {"Doughnut", 30},
+      {"Finger Heart", 5},   {"Hat and Mustache", 99}, {"Heart Me", 1},        {"Ice Cream Cone", 1},
+      {"Mystery Mask", 1},   {"Popular Vote", 1},      {"Rosa", 10},           {"Rose", 1},
+      {"Side by Side", 199}, {"Sweet Flutter", 249},   {"Whale diving", 2150}};
   for (std::size_t i = 0; i < want.size(); ++i) {
     const auto& row = answer["gifts"][i];
     SCOPED_TRACE(want[i].first);

@@ -29,8 +29,7 @@ class StreamTest : public ::testing::Test {
   StreamTest() {
     settings.retry_second = 1ms;
     web.set_handler([this](const fk::WebRequest& r) {
-      if (r.target.starts_with("/api-live/user/room"))
-        return fk::WebResponse{200, {}, lookup_body};
+      if (r.target.starts_with("/api-live/user/room")) return fk::WebResponse{200, {}, lookup_body};
       int n = ++cookie_pages;
       if (!cookies_enabled) return fk::WebResponse{200, {}, ""};
       return fk::WebResponse{200, {{"Set-Cookie", "ttwid=cookie-" + std::to_string(n) + "; Path=/"}}, ""};
@@ -43,7 +42,12 @@ class StreamTest : public ::testing::Test {
 
   TikTokLiveBuilder builder() {
     auto b = TikTokLive::builder("@streamer");
-    b.language("id").region("ID").user_agent("TestAgent/1.0").heartbeat_interval(1h).stale_timeout(1h).max_retries(0)
+    b.language("id")
+        .region("ID")
+        .user_agent("TestAgent/1.0")
+        .heartbeat_interval(1h)
+        .stale_timeout(1h)
+        .max_retries(0)
         .service(settings);
     return b;
   }
@@ -103,9 +107,9 @@ TEST_F(StreamTest, ConnectedFirstThenOpeningFramesAndHeartbeats) {
   // browser-like ones in order.
   std::vector<std::string> names;
   for (const auto& [n, v] : conn.upgrade_headers) names.push_back(n);
-  const std::vector<std::string> expected_names = {"Host", "Upgrade", "Connection", "Sec-WebSocket-Key",
-                                                   "Sec-WebSocket-Version", "User-Agent", "Referer", "Origin",
-                                                   "Accept-Language", "Accept-Encoding", "Cache-Control", "Cookie"};
+  const std::vector<std::string> expected_names = {
+      "Host",    "Upgrade", "Connection",      "Sec-WebSocket-Key", "Sec-WebSocket-Version", "User-Agent",
+      "Referer", "Origin",  "Accept-Language", "Accept-Encoding",   "Cache-Control",         "Cookie"};
   EXPECT_EQ(names, expected_names);
   auto value = [&](const std::string& name) {
     for (const auto& [n, v] : conn.upgrade_headers)
@@ -123,8 +127,7 @@ TEST_F(StreamTest, ConnectedFirstThenOpeningFramesAndHeartbeats) {
   EXPECT_EQ(value("Accept-Encoding"), "gzip, deflate");
   EXPECT_EQ(value("Cache-Control"), "no-cache");
   EXPECT_EQ(value("Cookie"), "ttwid=cookie-1; sessionid=abc");
-  EXPECT_TRUE(conn.target.starts_with("/webcast/im/ws_proxy/ws_reuse_supplement/?version_code=180800&"))
-      << conn.target;
+  EXPECT_TRUE(conn.target.starts_with("/webcast/im/ws_proxy/ws_reuse_supplement/?version_code=180800&")) << conn.target;
   EXPECT_NE(conn.target.find("&room_id=7301&identity=audience&"), std::string::npos);
 
   // The lookup and the cookie page asked the bare name with the agent.
@@ -137,15 +140,14 @@ TEST_F(StreamTest, ConnectedFirstThenOpeningFramesAndHeartbeats) {
 
 TEST_F(StreamTest, AcknowledgesExactlyWhenAsked) {
   auto u = fk::user(1, "a", "A");
-  push.add(PushScript{false,
-                      0,
-                      {},
-                      {PushStep::await_frames(2),
-                       PushStep::binary(fk::msg_frame({fk::chat(u, "1")}, true, true, "ext-1", 11)),
-                       PushStep::binary(fk::msg_frame({fk::chat(u, "2")}, true, true, "", 12)),
-                       PushStep::binary(fk::msg_frame({fk::chat(u, "3")}, true, false, "ext-3", 13)),
-                       PushStep::binary(fk::msg_frame({fk::chat(u, "4")}, false, true, "ext-4", 14)),
-                       PushStep::hold()}});
+  push.add(PushScript{
+      false,
+      0,
+      {},
+      {PushStep::await_frames(2), PushStep::binary(fk::msg_frame({fk::chat(u, "1")}, true, true, "ext-1", 11)),
+       PushStep::binary(fk::msg_frame({fk::chat(u, "2")}, true, true, "", 12)),
+       PushStep::binary(fk::msg_frame({fk::chat(u, "3")}, true, false, "ext-3", 13)),
+       PushStep::binary(fk::msg_frame({fk::chat(u, "4")}, false, true, "ext-4", 14)), PushStep::hold()}});
   open(builder());
   EXPECT_EQ(next_kinds(5), (std::vector<std::size_t>{0, 3, 3, 3, 3}));
   ASSERT_TRUE(push.wait_until([](const auto& c) { return c[0].frames.size() >= 4; }));
@@ -161,19 +163,15 @@ TEST_F(StreamTest, BatchesBecomeEventsInOrder) {
       false,
       0,
       {},
-      {PushStep::binary("\xFF\xFF\xFF"),
-       PushStep::binary(fk::push_frame("msg", "\x1F\x8B\x08\x00garbage")),
-       PushStep::binary(fk::push_frame("msg", "\x0A\x7F")),
-       PushStep::binary(fk::push_frame("hb", "")),
-       PushStep::binary(fk::push_frame("im_enter_room_resp", "")),
-       PushStep::binary(fk::push_frame("other", "x")),
-       PushStep::text("text frames are ignored"),
-       PushStep::ping("p"),
-       PushStep::binary(fk::msg_frame({fk::member(u, 1), fk::chat(u, "halo"), fk::social(u, 1), fk::social(u, 3),
-                                       fk::control(3)})),
-       PushStep::binary(fk::msg_frame({fk::like(u, 15), fk::room_user_seq(12, 40), {"WebcastFooMessage", "abc"},
-                                       {"WebcastMemberMessage", "\xFF"}},
-                                      false)),
+      {PushStep::binary("\xFF\xFF\xFF"), PushStep::binary(fk::push_frame("msg", "\x1F\x8B\x08\x00garbage")),
+       PushStep::binary(fk::push_frame("msg", "\x0A\x7F")), PushStep::binary(fk::push_frame("hb", "")),
+       PushStep::binary(fk::push_frame("im_enter_room_resp", "")), PushStep::binary(fk::push_frame("other", "x")),
+       PushStep::text("text frames are ignored"), PushStep::ping("p"),
+       PushStep::binary(
+           fk::msg_frame({fk::member(u, 1), fk::chat(u, "halo"), fk::social(u, 1), fk::social(u, 3), fk::control(3)})),
+       PushStep::binary(fk::msg_frame(
+           {fk::like(u, 15), fk::room_user_seq(12, 40), {"WebcastFooMessage", "abc"}, {"WebcastMemberMessage", "\xFF"}},
+           false)),
        PushStep::hold()}});
   open(builder());
   std::vector<E> events;
@@ -268,7 +266,8 @@ TEST_F(StreamTest, LongerScheduleStaysAtThirtySeconds) {
   std::vector<std::uint64_t> delays;
   for (int n = 0; n < 8; ++n) delays.push_back(next()->get_if<E::Reconnecting>()->delay_secs);
   EXPECT_EQ(delays, (std::vector<std::uint64_t>{2, 4, 8, 16, 30, 30, 30, 30}));
-  EXPECT_EQ(next()->get_if<E::Disconnected>()->reason, "invalid response: handshake rejected: msg=SERVER_BUSY status=5");
+  EXPECT_EQ(next()->get_if<E::Disconnected>()->reason,
+            "invalid response: handshake rejected: msg=SERVER_BUSY status=5");
 }
 
 TEST_F(StreamTest, DeviceBlockedRetriesAfterTwoSeconds) {
@@ -300,8 +299,8 @@ TEST_F(StreamTest, CookieFailureIsTheReason) {
 TEST_F(StreamTest, ConnectionThatCarriedTrafficRestartsTheCountAndAnnouncesItself) {
   auto u = fk::user(1, "a", "A");
   for (int i = 0; i < 2; ++i)
-    push.add(PushScript{false, 0, {}, {PushStep::binary(fk::msg_frame({fk::chat(u, "c" + std::to_string(i))})),
-                                       PushStep::close()}});
+    push.add(PushScript{
+        false, 0, {}, {PushStep::binary(fk::msg_frame({fk::chat(u, "c" + std::to_string(i))})), PushStep::close()}});
   push.set_fallback(PushScript{true, 403, {}, {}});
   auto b = builder();
   b.max_retries(1);

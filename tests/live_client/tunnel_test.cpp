@@ -58,9 +58,7 @@ class ScriptedProxy {
     ::close(fd_);
   }
   std::uint16_t port() const { return port_; }
-  std::string request() {
-    return request_;
-  }
+  std::string request() { return request_; }
 
  private:
   std::string reply_;
@@ -93,7 +91,8 @@ TEST(LiveTunnel, ProxyAnswers) {
       {std::string(4096, 'a'), "invalid response: proxy response headers too large"},
       {"HTTP/1.1 200 Connection est", "invalid response: proxy closed connection during CONNECT handshake"},
       {"", "invalid response: proxy closed connection during CONNECT handshake"},
-      {"HTTP/1.1 200 \xFF\r\n\r\n", "invalid response: proxy response not utf8: invalid utf-8 sequence of 1 bytes from index 13"},
+      {"HTTP/1.1 200 \xFF\r\n\r\n",
+       "invalid response: proxy response not utf8: invalid utf-8 sequence of 1 bytes from index 13"},
   };
   asio::thread_pool pool{1};
   for (const Case& c : cases) {
@@ -148,7 +147,10 @@ TEST(LiveTunnel, SessionThroughTinyproxy) {
   asio::thread_pool pool{2};
   {
     auto b = TikTokLive::builder("streamer");
-    b.language("id").region("ID").max_retries(0).proxy("http://user:secret@127.0.0.1:" + std::to_string(proxy.port()))
+    b.language("id")
+        .region("ID")
+        .max_retries(0)
+        .proxy("http://user:secret@127.0.0.1:" + std::to_string(proxy.port()))
         .service(service);
     auto stream = velmo::live_test::run_on(pool, b.connect());
     ASSERT_TRUE(stream.has_value()) << stream.error().to_string() << "\n" << proxy.log();
@@ -156,8 +158,7 @@ TEST(LiveTunnel, SessionThroughTinyproxy) {
     ASSERT_TRUE(first && first->is<TikTokLiveEvent::Connected>());
     EXPECT_EQ(first->get_if<TikTokLiveEvent::Connected>()->room_id, "88");
 
-    ASSERT_TRUE(push.wait_until([](const auto& c) { return !c.empty() && c[0].frames.size() >= 2; }))
-        << proxy.log();
+    ASSERT_TRUE(push.wait_until([](const auto& c) { return !c.empty() && c[0].frames.size() >= 2; })) << proxy.log();
     fk::PushConnection conn = push.connections()[0];
     EXPECT_TRUE(conn.connect_request.starts_with("CONNECT webcast16-ws-alisg.tiktok.com:443 HTTP/1.1\r\n"))
         << conn.connect_request;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "routes/request_helpers.h"
 #include "overlay_server/safe_file_name.h"
+#include "routes/request_helpers.h"
 
 namespace velmo {
 namespace {
@@ -22,10 +22,12 @@ TEST(PercentDecode, DecodesEscapesAndPlusAndKeepsTheRest) {
       {"%C3%A9", "\xC3\xA9"},
       {"%FF", "\xEF\xBF\xBD"},
       {"%-1", "%-1"},
-      {"%a\xC3\xA9", "%a\xC3\xA9"},  // a letter then a multi-byte character
+      // a letter then a multi-byte character
+      {"%a\xC3\xA9", "%a\xC3\xA9"},
       {"a+b", "a b"},
       {"%2F%3f", "/?"},
-      {"\xC3", "\xEF\xBF\xBD"},    // a raw invalid byte becomes U+FFFD too
+      // a raw invalid byte becomes U+FFFD too
+      {"\xC3", "\xEF\xBF\xBD"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(percent_decode(in), want) << in;
 }
@@ -36,9 +38,15 @@ TEST(QueryValue, FirstDecodedMatchWinsAndCaseMatters) {
     std::optional<std::string> want;
   };
   const Case cases[] = {
-      {"a=1&a=2", "a", "1"},        {"Since=5", "since", std::nullopt}, {"x", "x", ""},
-      {"%73ince=5", "since", "5"},  {"q=a+b%21", "q", "a b!"},          {"", "a", std::nullopt},
-      {"&&a=&b=2", "a", ""},        {"a=1=2", "a", "1=2"},              {"b=1&a=x%26y", "a", "x&y"},
+      {"a=1&a=2", "a", "1"},
+      {"Since=5", "since", std::nullopt},
+      {"x", "x", ""},
+      {"%73ince=5", "since", "5"},
+      {"q=a+b%21", "q", "a b!"},
+      {"", "a", std::nullopt},
+      {"&&a=&b=2", "a", ""},
+      {"a=1=2", "a", "1=2"},
+      {"b=1&a=x%26y", "a", "x&y"},
   };
   for (const auto& c : cases) EXPECT_EQ(query_value(c.query, c.name), c.want) << c.query << " / " << c.name;
 }
@@ -108,10 +116,18 @@ TEST(RangeHeader, OneRangeWithinTheLength) {
 
 TEST(SafeFileName, KeepsOnlyACleanStemAndExtension) {
   const std::pair<std::string, std::string> cases[] = {
-      {"My Song.MP3", "my-song.mp3"}, {"../../x.png", "x.png"}, {"archive.tar.gz", "archive-tar.gz"},
-      {"README", "readme"},           {".png", "png"},          {"!!!", "asset"},
-      {"", "asset"},                  {"..", "asset"},          {"dir/", "dir"},
-      {"a.\xC3\xA9", "a.bin"},        {"name.", "name"},        {"\xFF.png", "asset.png"},
+      {"My Song.MP3", "my-song.mp3"},
+      {"../../x.png", "x.png"},
+      {"archive.tar.gz", "archive-tar.gz"},
+      {"README", "readme"},
+      {".png", "png"},
+      {"!!!", "asset"},
+      {"", "asset"},
+      {"..", "asset"},
+      {"dir/", "dir"},
+      {"a.\xC3\xA9", "a.bin"},
+      {"name.", "name"},
+      {"\xFF.png", "asset.png"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(sanitize_file_name(in), want) << in;
 }
@@ -151,8 +167,7 @@ TEST(ByteRange, WholeBodyOrThePartAsked) {
   EXPECT_EQ(part.reason, "Partial Content");
   EXPECT_EQ(part.body.size(), 100u);
   EXPECT_EQ(part.body.back(), 'z');
-  EXPECT_EQ(part.headers,
-            (decltype(part.headers){{"Accept-Ranges", "bytes"}, {"Content-Range", "bytes 0-99/150"}}));
+  EXPECT_EQ(part.headers, (decltype(part.headers){{"Accept-Ranges", "bytes"}, {"Content-Range", "bytes 0-99/150"}}));
 
   ranged.headers["range"] = "bytes=400-";
   EXPECT_EQ(byte_range_response("audio/mp4", body, ranged).status, 200);

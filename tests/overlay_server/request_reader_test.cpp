@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "routes/http_text.h"
 #include "overlay_server/request_reader.h"
+#include "routes/http_text.h"
 #include "store/text.h"
 
 namespace velmo {
@@ -192,7 +192,7 @@ TEST(Utf8Lossy, EachMaximalInvalidSubpartBecomesOneReplacement) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},
       {"\xC3\xA9", "\xC3\xA9"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},                      // truncated 3-byte sequence: one U+FFFD
+      {"\xE2\x82", "\xEF\xBF\xBD"},  // truncated 3-byte sequence: one U+FFFD
       {"\xE2\x82x", "\xEF\xBF\xBDx"},
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate: three
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},

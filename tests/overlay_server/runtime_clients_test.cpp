@@ -90,9 +90,15 @@ class RuntimeRegistry : public ::testing::Test {
 
 TEST_F(RuntimeRegistry, RecordsPagesAndApiButNotAssetsOrTheListingItself) {
   const std::pair<std::string, bool> cases[] = {
-      {"/", true},          {"/api/tiktok/messages", true}, {"/api/runtime/clients", false},
-      {"/overlays", true},  {"/overlay/chat", true},        {"/dock-control", true},
-      {"/_next/a.js", false}, {"/favicon.ico", false},      {"/api", false},
+      {"/", true},
+      {"/api/tiktok/messages", true},
+      {"/api/runtime/clients", false},
+      {"/overlays", true},
+      {"/overlay/chat", true},
+      {"/dock-control", true},
+      {"/_next/a.js", false},
+      {"/favicon.ico", false},
+      {"/api", false},
   };
   for (const auto& [path, recorded] : cases) {
     record(request(path));
@@ -107,11 +113,11 @@ TEST_F(RuntimeRegistry, KeysByMethodRoutePeerIpAndUserAgent) {
   record(request("/api/tiktok/messages?since=1&token=abc"), "127.0.0.1", 50000);
   clock.advance(milliseconds(1000));
   record(request("/api/tiktok/messages?since=2"), "127.0.0.1", 50001);  // another port: same client
-  record(request("/api/tiktok/messages", "Chrome/120"));                 // another browser
-  record(request("/api/tiktok/messages"), "127.0.0.2");                  // another peer IP
-  record(request("/api/tiktok/messages", "", "OPTIONS"));                // another method, no user agent
-  record(request("/api/tiktok/messages", ua96 + "A"));                   // differ only after 96 characters...
-  record(request("/api/tiktok/messages", ua96 + "B"));                   // ...share one key
+  record(request("/api/tiktok/messages", "Chrome/120"));                // another browser
+  record(request("/api/tiktok/messages"), "127.0.0.2");                 // another peer IP
+  record(request("/api/tiktok/messages", "", "OPTIONS"));               // another method, no user agent
+  record(request("/api/tiktok/messages", ua96 + "A"));                  // differ only after 96 characters...
+  record(request("/api/tiktok/messages", ua96 + "B"));                  // ...share one key
 
   const auto v = listing();
   EXPECT_EQ(v["clientCount"], 5);
@@ -128,7 +134,8 @@ TEST_F(RuntimeRegistry, KeysByMethodRoutePeerIpAndUserAgent) {
   EXPECT_EQ((*first)["ageMs"], 1000);
   EXPECT_EQ((*first)["idleMs"], 0);
   EXPECT_DOUBLE_EQ((*first)["requestRatePerMinute"].get<double>(), 2 * 60000.0 / 1000.0);
-  const auto none = std::find_if(clients.begin(), clients.end(), [](const auto& c) { return c["method"] == "OPTIONS"; });
+  const auto none =
+      std::find_if(clients.begin(), clients.end(), [](const auto& c) { return c["method"] == "OPTIONS"; });
   ASSERT_NE(none, clients.end());
   EXPECT_EQ((*none)["userAgent"], "unknown");
   // Newest first.

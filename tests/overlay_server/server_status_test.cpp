@@ -31,9 +31,9 @@ class ServerStatus : public ::testing::Test {
 TEST_F(ServerStatus, DomainStatusIsTheSortedObject) {
   const std::string host = build_settings().overlay_host_name;
   ASSERT_FALSE(host.empty());
-  EXPECT_EQ(get_local_domain_status(app).dump(),
-            R"({"active":false,"domain":")" + host + R"(","fallbackOrigin":"http://127.0.0.1:18991","lastError":"",)" +
-                R"("origin":"http://)" + host + R"(:18991","port":18991})");
+  EXPECT_EQ(get_local_domain_status(app).dump(), R"({"active":false,"domain":")" + host +
+                                                     R"(","fallbackOrigin":"http://127.0.0.1:18991","lastError":"",)" +
+                                                     R"("origin":"http://)" + host + R"(:18991","port":18991})");
   set_overlay_server_status(app, false, "Address already in use");
   EXPECT_EQ(get_local_domain_status(app)["lastError"], "Address already in use");
   set_overlay_server_status(app, true, "");

@@ -43,7 +43,7 @@ class ApiHttpTest : public ::testing::Test {
   }
 
   testing::RawReply call(std::string_view method, std::string_view target, std::string_view body = {},
-                std::string_view extra_headers = {}) {
+                         std::string_view extra_headers = {}) {
     std::string req(method);
     req += " ";
     req += target;

@@ -34,9 +34,14 @@ TEST_F(ApiHttpTest, OptionsAnswersNoContentAndUnknownApiPathsNotFound) {
     const char* method;
     const char* target;
   };
-  const Case not_found[] = {{"GET", "/api/state/"},       {"HEAD", "/api/state"},      {"TRACE", "/api/state"},
-                            {"DELETE", "/api/tiktok/status"}, {"GET", "/api/nope"},      {"DELETE", "/api/overlay/config"},
-                            {"POST", "/api/automation/hotkey-events"}, {"GET", "/api/Automation/apply"}};
+  const Case not_found[] = {{"GET", "/api/state/"},
+                            {"HEAD", "/api/state"},
+                            {"TRACE", "/api/state"},
+                            {"DELETE", "/api/tiktok/status"},
+                            {"GET", "/api/nope"},
+                            {"DELETE", "/api/overlay/config"},
+                            {"POST", "/api/automation/hotkey-events"},
+                            {"GET", "/api/Automation/apply"}};
   for (const auto& c : not_found) {
     auto r = call(c.method, c.target);
     EXPECT_EQ(r.status, 404) << c.method << " " << c.target;
@@ -230,18 +235,18 @@ TEST_F(ApiHttpTest, StaticOverlayAssetsServeOnlyMediaUnderTheAssets) {
   ASSERT_TRUE(save_app_state(state->store, std::nullopt, {{"staticOverlay", {{"items", items}}}}));
   ASSERT_TRUE(save_app_state(state->store, "s2", {{"staticOverlay", {{"items", json::array()}}}}));
 
-  for (const char* target : {"/api/static-overlay/asset/dup", "/api/static-overlay/asset/",
-                             "/api/static-overlay/asset/link-in"}) {
+  for (const char* target :
+       {"/api/static-overlay/asset/dup", "/api/static-overlay/asset/", "/api/static-overlay/asset/link-in"}) {
     auto r = call("GET", target);
     EXPECT_EQ(r.status, 200) << target;
     EXPECT_EQ(r.body, "png-bytes") << target;
     EXPECT_EQ(r.header("Content-Type"), "image/png") << target;
   }
-  for (const char* target : {"/api/static-overlay/asset/db", "/api/static-overlay/asset/outside",
-                             "/api/static-overlay/asset/dotdot", "/api/static-overlay/asset/link-out",
-                             "/api/static-overlay/asset/txt", "/api/static-overlay/asset/etc",
-                             "/api/static-overlay/asset/none", "/api/static-overlay/asset/dup?sid=s2",
-                             "/api/static-overlay/asset/dup?sid=never-saved"}) {
+  for (const char* target :
+       {"/api/static-overlay/asset/db", "/api/static-overlay/asset/outside", "/api/static-overlay/asset/dotdot",
+        "/api/static-overlay/asset/link-out", "/api/static-overlay/asset/txt", "/api/static-overlay/asset/etc",
+        "/api/static-overlay/asset/none", "/api/static-overlay/asset/dup?sid=s2",
+        "/api/static-overlay/asset/dup?sid=never-saved"}) {
     auto r = call("GET", target);
     EXPECT_EQ(r.status, 404) << target;
     EXPECT_EQ(r.body, R"({"error":"not-found"})") << target;
@@ -253,7 +258,8 @@ TEST_F(ApiHttpTest, UploadedAssetIsServedByItsSourcePath) {
   auto up = upload_asset(state->store, {"s1", "logo", "image", "aGVsbG8=", "My Logo.PNG"}, clock);
   ASSERT_TRUE(up) << up.error().display();
   EXPECT_EQ(up->asset_url, "asset://local/my-logo.png");
-  ASSERT_TRUE(save_app_state(state->store, "s1", {{"staticOverlay", {{"items", {{{"id", "logo"}, {"sourcePath", up->source_path}}}}}}}));
+  ASSERT_TRUE(save_app_state(state->store, "s1",
+                             {{"staticOverlay", {{"items", {{{"id", "logo"}, {"sourcePath", up->source_path}}}}}}}));
   auto r = call("GET", "/api/static-overlay/asset/logo?sid=s1");
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, "hello");

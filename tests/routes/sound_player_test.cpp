@@ -34,9 +34,8 @@ TEST(SoundPlayer, FindsTheFirstCandidatePresent) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->kind, SoundPlayerKind::PwPlay);
   EXPECT_EQ(found->program, bin / "pw-play");
-  EXPECT_FALSE(find_sound_player({{SoundPlayerKind::Aplay, "aplay"}}, [](const std::string&) {
-    return std::optional<std::string>("/nonexistent");
-  }));
+  EXPECT_FALSE(find_sound_player({{SoundPlayerKind::Aplay, "aplay"}},
+                                 [](const std::string&) { return std::optional<std::string>("/nonexistent"); }));
   EXPECT_EQ(default_sound_player_candidates().front().program, "/usr/bin/afplay");
 }
 
@@ -54,8 +53,7 @@ TEST(SoundPlayer, ArgumentVectorPerPlayerWithClampedVolume) {
       {SoundPlayerKind::Paplay, 0.5, {"/p", "--volume=32768", "/f.mp3"}},
       {SoundPlayerKind::PwPlay, 2.0, {"/p", "--volume=1.000", "/f.mp3"}},
       {SoundPlayerKind::Aplay, 0.5, {"/p", "-q", "/f.mp3"}},
-      {SoundPlayerKind::Ffplay, 0.25,
-       {"/p", "-nodisp", "-autoexit", "-loglevel", "quiet", "-volume", "25", "/f.mp3"}},
+      {SoundPlayerKind::Ffplay, 0.25, {"/p", "-nodisp", "-autoexit", "-loglevel", "quiet", "-volume", "25", "/f.mp3"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sound_player_argv({c.kind, "/p"}, c.volume, "/f.mp3"), c.want) << c.volume;

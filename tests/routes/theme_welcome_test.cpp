@@ -20,8 +20,11 @@ TEST(ThemeCatalog, ReadsTheStoredManifestWithDefaults) {
       {"nothing stored", std::nullopt,
        R"({"last_checked_at":0,"config_version":"","theme_manifest_version":"","themes":[]})"},
       {"all members",
-       json{{"lastCheckedAt", 1700000000000}, {"configVersion", "7"}, {"themeManifestVersion", "t3"},
-            {"themes", json::array({{{"id", "neon"}, {"name", "Neon"}}, "raw"})}, {"other", 1}},
+       json{{"lastCheckedAt", 1700000000000},
+            {"configVersion", "7"},
+            {"themeManifestVersion", "t3"},
+            {"themes", json::array({{{"id", "neon"}, {"name", "Neon"}}, "raw"})},
+            {"other", 1}},
        R"({"last_checked_at":1700000000000,"config_version":"7","theme_manifest_version":"t3","themes":[{"id":"neon","name":"Neon"},"raw"]})"},
       {"wrong kinds", json{{"lastCheckedAt", 1.5e12}, {"configVersion", 3}, {"themes", {{"a", 1}}}},
        R"({"last_checked_at":0,"config_version":"","theme_manifest_version":"","themes":[]})"},
@@ -77,7 +80,8 @@ TEST(WelcomeCard, MembersAndTheirFallbacks) {
     std::string templateId, statusText;
     json fields;  // avatar, badgeLevelUser, message, username
   };
-  const json all_true{{"avatar", true}, {"badgeLevelUser", true}, {"message", true}, {"time", false}, {"username", true}};
+  const json all_true{
+      {"avatar", true}, {"badgeLevelUser", true}, {"message", true}, {"time", false}, {"username", true}};
   auto with = [&](const char* k, bool v) {
     json f = all_true;
     f[k] = v;
@@ -88,13 +92,25 @@ TEST(WelcomeCard, MembersAndTheirFallbacks) {
       {"font size negative", {{"fontSize", -3}}, -3, "glass", "Sudah Join", all_true},
       {"font size float", {{"fontSize", 24.0}}, 18, "glass", "Sudah Join", all_true},
       {"font size text", {{"fontSize", "24"}}, 18, "glass", "Sudah Join", all_true},
-      {"visibleFields beats the fallback", {{"visibleFields", {{"avatar", false}}}, {"showAvatar", true}}, 18, "glass",
-       "Sudah Join", with("avatar", false)},
-      {"mistyped visibleFields uses the fallback", {{"visibleFields", {{"avatar", "no"}}}, {"showAvatar", false}}, 18,
-       "glass", "Sudah Join", with("avatar", false)},
+      {"visibleFields beats the fallback",
+       {{"visibleFields", {{"avatar", false}}}, {"showAvatar", true}},
+       18,
+       "glass",
+       "Sudah Join",
+       with("avatar", false)},
+      {"mistyped visibleFields uses the fallback",
+       {{"visibleFields", {{"avatar", "no"}}}, {"showAvatar", false}},
+       18,
+       "glass",
+       "Sudah Join",
+       with("avatar", false)},
       {"time is always false", {{"visibleFields", {{"time", true}}}}, 18, "glass", "Sudah Join", all_true},
       {"showUsername fallback", {{"showUsername", false}}, 18, "glass", "Sudah Join", with("username", false)},
-      {"message and badge fallbacks", {{"message", false}, {"badgeLevelUser", false}}, 18, "glass", "Sudah Join",
+      {"message and badge fallbacks",
+       {{"message", false}, {"badgeLevelUser", false}},
+       18,
+       "glass",
+       "Sudah Join",
        [&] {
          json f = with("message", false);
          f["badgeLevelUser"] = false;

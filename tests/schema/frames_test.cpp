@@ -37,10 +37,8 @@ TEST(SchemaFrames, EncodeByteForByte) {
   } cases[] = {
       {"heartbeat room 0", sc::encode_to_vec(sc::HeartbeatMessage{.room_id = 0}), ""},
       {"heartbeat room 7", sc::encode_to_vec(sc::HeartbeatMessage{.room_id = 7}), "\x08\x07"},
-      {"heartbeat room max", sc::encode_to_vec(sc::HeartbeatMessage{.room_id = UINT64_MAX}),
-       num(1, UINT64_MAX)},
-      {"room entry room 7", sc::encode_to_vec(enter),
-       num(1, 7) + num(4, 12) + len(5, "audience") + len(9, "0")},
+      {"heartbeat room max", sc::encode_to_vec(sc::HeartbeatMessage{.room_id = UINT64_MAX}), num(1, UINT64_MAX)},
+      {"room entry room 7", sc::encode_to_vec(enter), num(1, 7) + num(4, 12) + len(5, "audience") + len(9, "0")},
       {"room entry defaults", sc::encode_to_vec(sc::WebcastImEnterRoomMessage{}), ""},
       {"frame fields 6 7 8", sc::encode_to_vec(hb_frame), len(6, "pb") + len(7, "hb") + len(8, "\x08\x07")},
       {"frame fields 6 7", sc::encode_to_vec(empty_payload), len(6, "pb") + len(7, "ack")},
@@ -171,8 +169,8 @@ TEST(SchemaFrames, ViewsReadLikeTheRecords) {
   const std::string frames[] = {
       num(2, 9) + len(5, len(1, "k") + len(2, "v")) + len(6, "pb") + len(7, "msg") + len(8, "\x1f\x8b\x00"),
       "",
-      len(7, "\xff"),      // payload type not UTF-8
-      num(8, 1),           // payload as a varint
+      len(7, "\xff"),              // payload type not UTF-8
+      num(8, 1),                   // payload as a varint
       len(8, "abc").substr(0, 3),  // cut short
   };
   for (const std::string& input : frames) {

@@ -63,7 +63,8 @@ TEST(SchemaReadingRules, Table) {
       // ---- keys and varints ----
       {"empty input", "", chat_ok, "ok"},
       {"varint cut off", num(11, 1) + "\x80", chat_ok, kErr + "invalid varint"},
-      {"value varint cut off", key(11, 0) + "\xff\xff", chat_ok, kErr + "WebcastChatMessage.input_type: invalid varint"},
+      {"value varint cut off", key(11, 0) + "\xff\xff", chat_ok,
+       kErr + "WebcastChatMessage.input_type: invalid varint"},
       {"varint of 11 bytes", key(22, 0) + std::string(10, '\xff') + "\x01", chat_ok,
        kErr + "WebcastChatMessage.screen_time: invalid varint"},
       {"10th byte above 1", key(22, 0) + std::string(9, '\xff') + "\x02", chat_ok,
@@ -79,8 +80,9 @@ TEST(SchemaReadingRules, Table) {
        kErr + "WebcastChatMessage.user: invalid tag value: 0"},
 
       // ---- skipping unlisted tags ----
-      {"unlisted tags of every kind", num(8, 5) + fixed64(19) + len(99, "xx") + fixed32(1000) + key(50, 3) +
-                                          num(1, 1) + len(2, "a") + key(7, 3) + key(7, 4) + key(50, 4) + len(3, "c"),
+      {"unlisted tags of every kind",
+       num(8, 5) + fixed64(19) + len(99, "xx") + fixed32(1000) + key(50, 3) + num(1, 1) + len(2, "a") + key(7, 3) +
+           key(7, 4) + key(50, 4) + len(3, "c"),
        chat([](const auto& m) { return m.comment; }), "c"},
       {"64-bit field cut off", key(19, 1) + "\x01\x02\x03", chat_ok, kErr + "buffer underflow"},
       {"32-bit field cut off", key(19, 5) + "\x01", chat_ok, kErr + "buffer underflow"},
@@ -137,8 +139,8 @@ TEST(SchemaReadingRules, Table) {
          return std::to_string(m.user->user_id) + m.user->nickname + std::to_string(m.user->badge_image_list.size());
        }),
        "7b2"},
-      {"absent record stays absent", len(3, "x"), chat([](const auto& m) { return std::to_string(m.user.has_value()); }),
-       "0"},
+      {"absent record stays absent", len(3, "x"),
+       chat([](const auto& m) { return std::to_string(m.user.has_value()); }), "0"},
       {"empty record is present", len(2, ""), chat([](const auto& m) { return std::to_string(m.user.has_value()); }),
        "1"},
       {"field running past its record", len(2, key(3, 2) + varint(3)) + "abc", chat_ok,
@@ -154,8 +156,7 @@ TEST(SchemaReadingRules, Table) {
        chat([](const auto& m) { return join(m.comment_tag); }), "1,2,3"},
       {"single, packed, single", num(20, 9) + len(20, varint(300) + varint(0)) + num(20, (1ull << 32) + 4),
        chat([](const auto& m) { return join(m.comment_tag); }), "9,300,0,4"},
-      {"empty packed run", len(20, ""), chat([](const auto& m) { return std::to_string(m.comment_tag.size()); }),
-       "0"},
+      {"empty packed run", len(20, ""), chat([](const auto& m) { return std::to_string(m.comment_tag.size()); }), "0"},
       {"packed varint running past the run", len(20, "\x80") + "\x01", chat_ok,
        kErr + "WebcastChatMessage.comment_tag: delimited length exceeded"},
       {"packed varint cut off at the end", len(20, "\x80"), chat_ok,

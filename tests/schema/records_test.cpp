@@ -46,10 +46,11 @@ TEST(SchemaRecords, SkipLists) {
   } cases[] = {
       {"UserIdentity",
        std::vector<std::uint32_t>{2, 4, 6, 7, 8, 13, 14, 20, 48, 50, 51, 54, 55, 56, 58, 59} + range(68, 1001) +
-           std::vector<std::uint32_t>{1011, 1014, 1015, 1022, 1025, 1026, 1032, 1041, 1042, 1045} +
-           range(1049, 1089) + std::vector<std::uint32_t>{1092, 5000},
+           std::vector<std::uint32_t>{1011, 1014, 1015, 1022, 1025, 1026, 1032, 1041, 1042, 1045} + range(1049, 1089) +
+           std::vector<std::uint32_t>{1092, 5000},
        {1, 45, 67, 1002, 1091}},
-      {"GiftDetails", std::vector<std::uint32_t>{3, 6, 8, 9, 22, 23, 55, 100} + range(17, 20) + range(25, 46),
+      {"GiftDetails",
+       std::vector<std::uint32_t>{3, 6, 8, 9, 22, 23, 55, 100} + range(17, 20) + range(25, 46),
        {1, 2, 4, 5, 47, 54}},
       {"SponsorshipInfo", range(7, 20), {6, 21}},
       {"GiftPanelBanner", {4}, {3, 5}},
@@ -87,8 +88,8 @@ TEST(SchemaRecords, SkipLists) {
 
   // Skipped tags between listed ones change nothing.
   const std::string user = num(1, 42) + len(3, "nick") + num(1091, 1) + len(46, "sec");
-  const std::string noisy = num(2, 9) + num(1, 42) + len(1001, "x") + len(3, "nick") + fixed32(1092) +
-                            num(1091, 1) + key(68, 3) + num(1, 1) + key(68, 4) + len(46, "sec");
+  const std::string noisy = num(2, 9) + num(1, 42) + len(1001, "x") + len(3, "nick") + fixed32(1092) + num(1091, 1) +
+                            key(68, 3) + num(1, 1) + key(68, 4) + len(46, "sec");
   auto a = sc::decode<sc::WebcastChatMessage>(bytes(len(2, user)));
   auto b = sc::decode<sc::WebcastChatMessage>(bytes(len(2, noisy)));
   ASSERT_TRUE(a && b);
@@ -132,15 +133,15 @@ TEST(SchemaRecords, NumberWidths) {
          auto chat = sc::decode<sc::WebcastChatMessage>(bytes(in));
          const auto& u = *chat->user;
          return std::to_string(u.user_honor->level) + " " + std::to_string(u.fans_club->data->level) + " " +
-                std::to_string(u.pay_grade->level) + " " + std::to_string(u.pay_grade->grade_icon_list[0].level) +
-                " " + std::to_string(u.anchor_level->level) + " " + std::to_string(u.border->level);
+                std::to_string(u.pay_grade->level) + " " + std::to_string(u.pay_grade->grade_icon_list[0].level) + " " +
+                std::to_string(u.anchor_level->level) + " " + std::to_string(u.border->level);
        },
        "1 1 4294967297 4294967297 4294967297 4294967297"},
       {"negative int32 from ten bytes", num(3, negative),
        [](const std::string& in) {
          auto m = sc::decode<sc::WebcastEnvelopeMessage>(bytes(in));
-         auto s = sc::decode<sc::WebcastSubNotifyMessage>(bytes(num(4, static_cast<std::uint64_t>(-3)) +
-                                                                num(10, static_cast<std::uint64_t>(-4))));
+         auto s = sc::decode<sc::WebcastSubNotifyMessage>(
+             bytes(num(4, static_cast<std::uint64_t>(-3)) + num(10, static_cast<std::uint64_t>(-4))));
          return std::to_string(m->display) + " " + std::to_string(s->sub_month) + " " +
                 std::to_string(s->upgrade_count);
        },
@@ -185,12 +186,11 @@ TEST(SchemaRecords, LinkMicMapsAndLists) {
   // team_users three times; armies keys 5, 5, 7 with arbitrary well-formed
   // payloads; anchor_info without key, without value, and a key twice.
   const std::string army_noise = num(1, 3) + len(2, "zz") + fixed64(9) + key(4, 3) + num(1, 1) + key(4, 4);
-  const std::string input =
-      len(14, "") + len(14, army_noise) + len(14, "") + len(9, num(1, 5) + len(2, army_noise)) +
-      len(9, num(1, 5)) + len(9, num(1, 7) + len(2, "")) +
-      len(10, len(2, len(1, len(3, "nokey")))) + len(10, num(1, 3)) +
-      len(10, num(1, 9) + len(2, len(1, num(1, 1) + len(3, "first")))) +
-      len(10, num(1, 9) + len(2, len(1, len(46, "second"))));
+  const std::string input = len(14, "") + len(14, army_noise) + len(14, "") + len(9, num(1, 5) + len(2, army_noise)) +
+                            len(9, num(1, 5)) + len(9, num(1, 7) + len(2, "")) +
+                            len(10, len(2, len(1, len(3, "nokey")))) + len(10, num(1, 3)) +
+                            len(10, num(1, 9) + len(2, len(1, num(1, 1) + len(3, "first")))) +
+                            len(10, num(1, 9) + len(2, len(1, len(46, "second"))));
   auto battle = sc::decode<sc::WebcastLinkMicBattle>(bytes(input));
   ASSERT_TRUE(battle) << battle.error().to_string();
   EXPECT_EQ(battle->team_users.size(), 3u);
@@ -230,8 +230,8 @@ TEST(SchemaRecords, BlobsAndRepeatedFields) {
   EXPECT_EQ(std::string(binding->gift_message_blob.begin(), binding->gift_message_blob.end()), header);
 
   // Packed and single forms of every list of numbers, in arrival order.
-  auto del = sc::decode<sc::WebcastImDeleteMessage>(
-      bytes(len(2, varint(1) + varint(2) + varint(3)) + num(3, 8) + num(2, 4)));
+  auto del =
+      sc::decode<sc::WebcastImDeleteMessage>(bytes(len(2, varint(1) + varint(2) + varint(3)) + num(3, 8) + num(2, 4)));
   ASSERT_TRUE(del);
   EXPECT_EQ(del->delete_msg_ids_list, (std::vector<std::int64_t>{1, 2, 3, 4}));
   EXPECT_EQ(del->delete_user_ids_list, (std::vector<std::int64_t>{8}));
@@ -246,8 +246,8 @@ TEST(SchemaRecords, BlobsAndRepeatedFields) {
   EXPECT_EQ(owner->user->fans_club->data->available_gift_ids, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
 
   // Alternative-looking fields are separate: a piece keeps every value.
-  auto text = sc::decode<sc::WebcastGiftMessage>(bytes(len(
-      19, len(4, len(11, "s") + len(21, num(2, 1)) + len(22, num(1, 3)) + len(23, "zz") + len(24, len(1, "k"))))));
+  auto text = sc::decode<sc::WebcastGiftMessage>(bytes(
+      len(19, len(4, len(11, "s") + len(21, num(2, 1)) + len(22, num(1, 3)) + len(23, "zz") + len(24, len(1, "k"))))));
   ASSERT_TRUE(text);
   const auto& piece = text->tray_display_text->pieces.at(0);
   EXPECT_EQ(piece.string_value, "s");
@@ -264,8 +264,8 @@ TEST(SchemaRecords, BlobsAndRepeatedFields) {
   EXPECT_EQ(env->envelope_info->send_user_name, "name");
 
   // Chat side lists: user metrics and portrait tags interleaved keep their own order.
-  auto like = sc::decode<sc::WebcastLikeMessage>(bytes(len(
-      11, len(7, len(1, len(2, "m1")) + len(2, len(1, "t1")) + len(1, len(2, "m2")) + len(2, len(1, "t2"))))));
+  auto like = sc::decode<sc::WebcastLikeMessage>(bytes(
+      len(11, len(7, len(1, len(2, "m1")) + len(2, len(1, "t1")) + len(1, len(2, "m2")) + len(2, len(1, "t2"))))));
   ASSERT_TRUE(like);
   const auto& portrait = *like->public_area_message_common->portrait_info;
   ASSERT_EQ(portrait.user_metrics.size(), 2u);
@@ -283,14 +283,19 @@ TEST(SchemaRecords, FailureContexts) {
     std::string description;
   } cases[] = {
       {"privilege level sent as varint",
-       [](auto in) { return sc::decode_record_by_name("BadgeStruct", in).value(); }, len(12, num(5, 1)),
-       {{"PrivilegeLogExtra", "level"}, {"BadgeStruct", "log_extra"}}, varint_for_text},
+       [](auto in) { return sc::decode_record_by_name("BadgeStruct", in).value(); },
+       len(12, num(5, 1)),
+       {{"PrivilegeLogExtra", "level"}, {"BadgeStruct", "log_extra"}},
+       varint_for_text},
       {"gift box capacity sent length-delimited",
-       [](auto in) { return sc::decode_record_by_name("GiftDetails", in).value(); }, len(54, len(1, "")),
+       [](auto in) { return sc::decode_record_by_name("GiftDetails", in).value(); },
+       len(54, len(1, "")),
        {{"GiftBoxInfo", "capacity"}, {"GiftDetails", "gift_box_info"}},
        "invalid wire type: LengthDelimited (expected Varint)"},
-      {"room ids sent as 32-bit", [](auto in) { return sc::decode_record_by_name("UserIdentity", in).value(); },
-       len(33, fixed32(1)), {{"OwnRoom", "room_ids"}, {"UserIdentity", "own_room"}},
+      {"room ids sent as 32-bit",
+       [](auto in) { return sc::decode_record_by_name("UserIdentity", in).value(); },
+       len(33, fixed32(1)),
+       {{"OwnRoom", "room_ids"}, {"UserIdentity", "own_room"}},
        "invalid wire type: ThirtyTwoBit (expected Varint)"},
       {"user inside a text piece",
        [](auto in) -> sc::DecodeResult<void> {
@@ -305,11 +310,15 @@ TEST(SchemaRecords, FailureContexts) {
         {"Text", "pieces"},
         {"WebcastMemberMessage", "anchor_display_text"}},
        "invalid string value: data is not UTF-8 encoded"},
-      {"lynx extra type", [](auto in) { return sc::decode_record_by_name("WebcastGiftMessage", in).value(); },
-       len(31, len(3, "")), {{"LynxGiftExtra", "r#type"}, {"WebcastGiftMessage", "lynx_extra"}},
+      {"lynx extra type",
+       [](auto in) { return sc::decode_record_by_name("WebcastGiftMessage", in).value(); },
+       len(31, len(3, "")),
+       {{"LynxGiftExtra", "r#type"}, {"WebcastGiftMessage", "lynx_extra"}},
        "invalid wire type: LengthDelimited (expected Varint)"},
-      {"question text", [](auto in) { return sc::decode_record_by_name("WebcastQuestionNewMessage", in).value(); },
-       len(2, num(2, 1)), {{"QuestionDetails", "question_text"}, {"WebcastQuestionNewMessage", "details"}},
+      {"question text",
+       [](auto in) { return sc::decode_record_by_name("WebcastQuestionNewMessage", in).value(); },
+       len(2, num(2, 1)),
+       {{"QuestionDetails", "question_text"}, {"WebcastQuestionNewMessage", "details"}},
        varint_for_text},
       {"link-mic user sec_uid",
        [](auto in) { return sc::decode_record_by_name("WebcastLinkMicBattle", in).value(); },
@@ -319,14 +328,18 @@ TEST(SchemaRecords, FailureContexts) {
       {"badge icon map value",
        [](auto in) { return sc::decode_record_by_name("FansClubData", in).value(); },
        len(4, len(1, len(1, "k") + len(2, num(2, 1)))),
-       {{"Image", "uri"}, {"UserBadge", "icons"}, {"FansClubData", "badge"}}, varint_for_text},
-      {"envelope avatar", [](auto in) { return sc::decode_record_by_name("WebcastEnvelopeMessage", in).value(); },
+       {{"Image", "uri"}, {"UserBadge", "icons"}, {"FansClubData", "badge"}},
+       varint_for_text},
+      {"envelope avatar",
+       [](auto in) { return sc::decode_record_by_name("WebcastEnvelopeMessage", in).value(); },
        len(2, len(9, num(1, 1))),
        {{"Image", "url_list"}, {"EnvelopeInfo", "send_user_avatar"}, {"WebcastEnvelopeMessage", "envelope_info"}},
        varint_for_text},
       {"member operator keeps its name",
-       [](auto in) { return sc::decode_record_by_name("WebcastMemberMessage", in).value(); }, num(4, 1),
-       {{"WebcastMemberMessage", "operator"}}, varint_for_text},
+       [](auto in) { return sc::decode_record_by_name("WebcastMemberMessage", in).value(); },
+       num(4, 1),
+       {{"WebcastMemberMessage", "operator"}},
+       varint_for_text},
   };
   for (const auto& c : cases) {
     auto r = c.decode(bytes(c.input));

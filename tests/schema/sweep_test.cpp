@@ -60,8 +60,7 @@ std::vector<TypeDesc> read_description() {
       } else if (current && line.starts_with("}")) {
         current = nullptr;
       } else if (current && std::regex_match(line, m, field)) {
-        current->fields.push_back(
-            {static_cast<std::uint32_t>(std::stoul(m[4])), m[3], m[2], m[1].matched});
+        current->fields.push_back({static_cast<std::uint32_t>(std::stoul(m[4])), m[3], m[2], m[1].matched});
       } else {
         ADD_FAILURE() << module << ": unread line: " << line;
       }

@@ -58,10 +58,13 @@ class DispatcherTest : public ShellTest {
 template <class Kind>
 CommandTable probe_table(Kind kind, Json* out) {
   CommandTable t;
-  t.commands.emplace("probe", commands::sync_command("probe", [out](platform::App&, typename Kind::type v) -> Outcome {
-                       *out = seen(v);
-                       return commands::Answer("ran");
-                     }, kind));
+  t.commands.emplace("probe", commands::sync_command(
+                                  "probe",
+                                  [out](platform::App&, typename Kind::type v) -> Outcome {
+                                    *out = seen(v);
+                                    return commands::Answer("ran");
+                                  },
+                                  kind));
   return t;
 }
 
@@ -136,16 +139,26 @@ TEST_F(DispatcherTest, ArgumentsAreTakenByKeyAndKindWithoutConversion) {
     SCOPED_TRACE(c.kind + " " + c.args);
     Json received = "<body did not run>";
     CommandTable table;
-    if (c.kind == "text") table = probe_table(commands::Text{"k"}, &received);
-    else if (c.kind == "optional text") table = probe_table(commands::OptText{"k"}, &received);
-    else if (c.kind == "integer") table = probe_table(commands::Integer{"k"}, &received);
-    else if (c.kind == "optional integer") table = probe_table(commands::OptInteger{"k"}, &received);
-    else if (c.kind == "number") table = probe_table(commands::Number{"k"}, &received);
-    else if (c.kind == "optional boolean") table = probe_table(commands::OptBool{"k"}, &received);
-    else if (c.kind == "JSON value") table = probe_table(commands::Value{"k"}, &received);
-    else if (c.kind == "optional JSON value") table = probe_table(commands::OptValue{"k"}, &received);
-    else if (c.kind == "optional list of texts") table = probe_table(commands::OptTextList{"k"}, &received);
-    else table = probe_table(commands::UploadInput{"k"}, &received);
+    if (c.kind == "text")
+      table = probe_table(commands::Text{"k"}, &received);
+    else if (c.kind == "optional text")
+      table = probe_table(commands::OptText{"k"}, &received);
+    else if (c.kind == "integer")
+      table = probe_table(commands::Integer{"k"}, &received);
+    else if (c.kind == "optional integer")
+      table = probe_table(commands::OptInteger{"k"}, &received);
+    else if (c.kind == "number")
+      table = probe_table(commands::Number{"k"}, &received);
+    else if (c.kind == "optional boolean")
+      table = probe_table(commands::OptBool{"k"}, &received);
+    else if (c.kind == "JSON value")
+      table = probe_table(commands::Value{"k"}, &received);
+    else if (c.kind == "optional JSON value")
+      table = probe_table(commands::OptValue{"k"}, &received);
+    else if (c.kind == "optional list of texts")
+      table = probe_table(commands::OptTextList{"k"}, &received);
+    else
+      table = probe_table(commands::UploadInput{"k"}, &received);
 
     auto a = call(table, "probe", Json::parse(c.args));
     ASSERT_TRUE(a.has_value());
@@ -166,9 +179,9 @@ TEST_F(DispatcherTest, ArgumentsAreTakenByKeyAndKindWithoutConversion) {
 }
 
 TEST_F(DispatcherTest, OnlyExactNamesAreHandled) {
-  for (const std::string name : {"Notify_Dashboard_Heartbeat", "notify_dashboard_heartbeat ",
-                                 " notify_dashboard_heartbeat", "NOTIFY_DASHBOARD_HEARTBEAT", "notify-dashboard-heartbeat",
-                                 "unknown_command", ""}) {
+  for (const std::string name :
+       {"Notify_Dashboard_Heartbeat", "notify_dashboard_heartbeat ", " notify_dashboard_heartbeat",
+        "NOTIFY_DASHBOARD_HEARTBEAT", "notify-dashboard-heartbeat", "unknown_command", ""}) {
     SCOPED_TRACE("[" + name + "]");
     EXPECT_FALSE(call(name, Json::object()).has_value());
   }
@@ -258,13 +271,18 @@ TEST_F(DispatcherTest, WiredBodiesAnswerThroughTheTable) {
   EXPECT_TRUE(status->ok) << status->text;
   EXPECT_EQ(status->body.value("status", ""), "disconnected");
 
-  auto upload = call("upload_asset", Json{{"input", {{"session_id", "s1"}, {"item_id", "logo"}, {"kind", "image"},
-                                                       {"bytes_base64", "iVBORw0KGgo="}, {"filename", "a.png"}}}});
+  auto upload = call("upload_asset", Json{{"input",
+                                           {{"session_id", "s1"},
+                                            {"item_id", "logo"},
+                                            {"kind", "image"},
+                                            {"bytes_base64", "iVBORw0KGgo="},
+                                            {"filename", "a.png"}}}});
   ASSERT_TRUE(upload.has_value());
   EXPECT_TRUE(upload->ok) << upload->text;
   EXPECT_TRUE(upload->text.starts_with(R"({"file_name":)")) << upload->text;
-  auto refused = call("upload_asset", Json{{"input", {{"item_id", "logo"}, {"kind", "image"},
-                                                      {"bytes_base64", "QQ=="}, {"filename", "a.exe"}}}});
+  auto refused =
+      call("upload_asset",
+           Json{{"input", {{"item_id", "logo"}, {"kind", "image"}, {"bytes_base64", "QQ=="}, {"filename", "a.exe"}}}});
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->body, Json("Unsupported file type"));
 
@@ -289,8 +307,8 @@ TEST_F(DispatcherTest, OpenDockControlShowsTheConfiguredDockWindow) {
   EXPECT_EQ(opened->text, "null");
   std::vector<std::string> ops_seen;
   for (const auto& r : app->journal()) ops_seen.push_back(r.op + " " + r.label);
-  EXPECT_EQ(ops_seen, (std::vector<std::string>{"show dock-control", "unminimize dock-control",
-                                                 "focus dock-control", "eval dock-control"}));
+  EXPECT_EQ(ops_seen, (std::vector<std::string>{"show dock-control", "unminimize dock-control", "focus dock-control",
+                                                "eval dock-control"}));
 
   app->fail_next("show", "dock-control", "window is gone");
   auto failed = call("open_dock_control", Json::object());
@@ -363,18 +381,22 @@ TEST_F(DispatcherTest, CallsOfOneAsynchronousCommandRunAtTheSameTime) {
   int started = 0;
   CommandTable table;
   table.commands.emplace("sync_overlay_packages",
-                         commands::task_command("sync_overlay_packages", [&](platform::App&, std::optional<bool>) -> Outcome {
-                           std::unique_lock lk(m);
-                           ++started;
-                           cv.notify_all();
-                           if (!cv.wait_for(lk, std::chrono::seconds(30), [&] { return started >= 2; }))
-                             return std::unexpected(std::string("ran alone"));
-                           return commands::Answer("together");
-                         }, commands::OptBool{"force"}));
+                         commands::task_command(
+                             "sync_overlay_packages",
+                             [&](platform::App&, std::optional<bool>) -> Outcome {
+                               std::unique_lock lk(m);
+                               ++started;
+                               cv.notify_all();
+                               if (!cv.wait_for(lk, std::chrono::seconds(30), [&] { return started >= 2; }))
+                                 return std::unexpected(std::string("ran alone"));
+                               return commands::Answer("together");
+                             },
+                             commands::OptBool{"force"}));
   Answers answers;
   for (int i = 0; i < 2; ++i)
     ASSERT_TRUE(commands::dispatch_with(
-        table, *app, {"sync_overlay_packages", Json::object(), "main", "velmo://app/tiktok.html", answers.responder()}));
+        table, *app,
+        {"sync_overlay_packages", Json::object(), "main", "velmo://app/tiktok.html", answers.responder()}));
   ASSERT_TRUE(answers.wait(2));
   for (const auto& a : answers.list) {
     EXPECT_TRUE(a.ok);

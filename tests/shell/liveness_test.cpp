@@ -47,8 +47,8 @@ class StartupTest : public ShellTest {
 
   void report_ready() {
     Answers answers;
-    ASSERT_TRUE(dispatch_command(*app, {"notify_dashboard_ready", Json::object(), "main", "velmo://app/tiktok.html",
-                                        answers.responder()}));
+    ASSERT_TRUE(dispatch_command(
+        *app, {"notify_dashboard_ready", Json::object(), "main", "velmo://app/tiktok.html", answers.responder()}));
     ASSERT_TRUE(answers.wait(1));
     EXPECT_EQ(answers.list[0].body, Json(nullptr));
   }
@@ -170,10 +170,8 @@ TEST_F(WatchdogTest, ReloadsOnlyAVisibleDashboardWhoseHeartbeatIsStale) {
     bool reload;
   };
   const std::vector<Case> cases = {
-      {"no report yet", -1, true, false},
-      {"44999 ms old", 44999, true, false},
-      {"45000 ms old", 45000, true, true},
-      {"long stale", 600000, true, true},
+      {"no report yet", -1, true, false},        {"44999 ms old", 44999, true, false},
+      {"45000 ms old", 45000, true, true},       {"long stale", 600000, true, true},
       {"stale but hidden", 45000, false, false},
   };
   for (const auto& c : cases) {
@@ -193,8 +191,8 @@ TEST_F(WatchdogTest, ReloadsOnlyAVisibleDashboardWhoseHeartbeatIsStale) {
       ASSERT_EQ(evals.size(), 1u);
       EXPECT_EQ(evals[0].detail, "window.location.reload();");
       EXPECT_EQ(state->dashboard_heartbeat_ms.load(), now);
-      EXPECT_EQ(log_lines(),
-                (std::vector<std::string>{std::to_string(now) + " dashboard heartbeat stale; reloading dashboard webview"}));
+      EXPECT_EQ(log_lines(), (std::vector<std::string>{std::to_string(now) +
+                                                       " dashboard heartbeat stale; reloading dashboard webview"}));
     } else {
       EXPECT_TRUE(evals.empty());
       EXPECT_EQ(state->dashboard_heartbeat_ms.load(), heard);

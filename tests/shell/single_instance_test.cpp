@@ -27,19 +27,20 @@ TEST(SingleInstanceTest, ASecondClaimOfTheSameFolderHandsOverItsLaunch) {
   auto dir = platform::instance_socket_dir(env_with({{"XDG_RUNTIME_DIR", runtime.path.string()}}));
   ASSERT_TRUE(dir.has_value()) << dir.error();
   EXPECT_EQ(*dir, runtime.path / "velmo");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(dir->c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   std::mutex m;
   std::condition_variable cv;
   std::vector<std::vector<std::string>> launches;
-  auto first = platform::claim_single_instance(*dir, data.path, {}, [&](std::vector<std::string> args, std::string cwd) {
-    std::lock_guard lk(m);
-    EXPECT_EQ(cwd, fs::current_path().string());
-    launches.push_back(std::move(args));
-    cv.notify_all();
-  });
+  auto first =
+      platform::claim_single_instance(*dir, data.path, {}, [&](std::vector<std::string> args, std::string cwd) {
+        std::lock_guard lk(m);
+        EXPECT_EQ(cwd, fs::current_path().string());
+        launches.push_back(std::move(args));
+        cv.notify_all();
+      });
   ASSERT_TRUE(first.has_value()) << first.error();
   ASSERT_NE(*first, nullptr);
 

@@ -5,9 +5,9 @@
 #include <regex>
 #include <string>
 
+#include "game_dock/app_state.h"
 #include "platform/build_settings.h"
 #include "shell/settings_status.h"
-#include "game_dock/app_state.h"
 #include "store/kv_store.h"
 #include "tests/support/test_state.h"
 
@@ -26,8 +26,8 @@ class SettingsStatusTest : public ::testing::Test {
     other.key.fill(0x77);
     const auto sealed = *encrypt_json(other, json{{"x", 1}});
     auto db = state->db.lock(kDbLockFailed);
-    auto st = Statement::prepare((*db)->get(),
-                                 "INSERT OR REPLACE INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, 1)");
+    auto st = Statement::prepare(
+        (*db)->get(), "INSERT OR REPLACE INTO kv(namespace, key, payload, updated_at) VALUES(?1, ?2, ?3, 1)");
     st->bind(1, ns).bind(2, key).bind(3, std::span<const std::uint8_t>(sealed));
     ASSERT_TRUE(st->run());
   }
@@ -37,7 +37,8 @@ TEST_F(SettingsStatusTest, FreshStoreAndAClientIdThatStays) {
   auto status = get_settings_status(*state, std::nullopt);
   ASSERT_TRUE(status) << status.error().display();
   const std::string uuid = (*status)["account"]["clientUuid"].get<std::string>();
-  EXPECT_TRUE(std::regex_match(uuid, std::regex("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")))
+  EXPECT_TRUE(
+      std::regex_match(uuid, std::regex("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")))
       << uuid;
   const std::string base = build_settings().cloud_base_url;
   EXPECT_EQ(status->dump(), R"({"account":{"clientUuid":")" + uuid + R"(","subject":"default"},)" +
@@ -62,9 +63,12 @@ TEST_F(SettingsStatusTest, TheSessionIdIsUsedExactlyAsGiven) {
     bool exists;
   };
   const Case cases[] = {
-      {std::nullopt, "default", true}, {"default", "default", true},
-      {"Default", "Default", false},   {"Live Malam ", "Live Malam ", true},
-      {"live-malam", "live-malam", false}, {"", "", false},
+      {std::nullopt, "default", true},
+      {"default", "default", true},
+      {"Default", "Default", false},
+      {"Live Malam ", "Live Malam ", true},
+      {"live-malam", "live-malam", false},
+      {"", "", false},
       {"sealed-elsewhere", "sealed-elsewhere", false},
   };
   for (const auto& c : cases) {
@@ -79,8 +83,8 @@ TEST_F(SettingsStatusTest, TheSessionIdIsUsedExactlyAsGiven) {
 }
 
 TEST_F(SettingsStatusTest, RemoteConfigMembersAreCopiedAsStoredOrDefaulted) {
-  const json defaults = json::parse(
-      R"({"appliedAt":0,"checksum":"","configVersion":"","lastCheckedAt":0,"themeManifestVersion":""})");
+  const json defaults =
+      json::parse(R"({"appliedAt":0,"checksum":"","configVersion":"","lastCheckedAt":0,"themeManifestVersion":""})");
   struct Case {
     const char* name;
     std::optional<json> manifest;
@@ -89,13 +93,23 @@ TEST_F(SettingsStatusTest, RemoteConfigMembersAreCopiedAsStoredOrDefaulted) {
   const Case cases[] = {
       {"none", std::nullopt, defaults},
       {"full",
-       json{{"configVersion", "2024.1"}, {"themeManifestVersion", "7"}, {"lastCheckedAt", 1700000000000},
-            {"appliedAt", 1700000000500}, {"checksum", "abc"}, {"etag", "W/\"1\""}, {"themes", json::array()}},
-       json{{"appliedAt", 1700000000500}, {"checksum", "abc"}, {"configVersion", "2024.1"},
-            {"lastCheckedAt", 1700000000000}, {"themeManifestVersion", "7"}}},
-      {"null and other kinds",
-       json{{"configVersion", nullptr}, {"themeManifestVersion", 3}, {"lastCheckedAt", "soon"}},
-       json{{"appliedAt", 0}, {"checksum", ""}, {"configVersion", nullptr}, {"lastCheckedAt", "soon"},
+       json{{"configVersion", "2024.1"},
+            {"themeManifestVersion", "7"},
+            {"lastCheckedAt", 1700000000000},
+            {"appliedAt", 1700000000500},
+            {"checksum", "abc"},
+            {"etag", "W/\"1\""},
+            {"themes", json::array()}},
+       json{{"appliedAt", 1700000000500},
+            {"checksum", "abc"},
+            {"configVersion", "2024.1"},
+            {"lastCheckedAt", 1700000000000},
+            {"themeManifestVersion", "7"}}},
+      {"null and other kinds", json{{"configVersion", nullptr}, {"themeManifestVersion", 3}, {"lastCheckedAt", "soon"}},
+       json{{"appliedAt", 0},
+            {"checksum", ""},
+            {"configVersion", nullptr},
+            {"lastCheckedAt", "soon"},
             {"themeManifestVersion", 3}}},
       {"array", json::array({json{{"configVersion", "1"}}}), defaults},
       {"text", json("configVersion"), defaults},

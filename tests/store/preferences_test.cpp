@@ -47,12 +47,9 @@ TEST_F(PreferencesTest, SetThenGetNestsTheRecord) {
     ASSERT_TRUE(set);
     const auto at = (*set)["updatedAt"].get<std::int64_t>();
     EXPECT_GT(at, 0);
-    EXPECT_EQ(set->dump(), (json{{"key", "Max List"},
-                                 {"namespace", "App Rules"},
-                                 {"ok", true},
-                                 {"updatedAt", at},
-                                 {"value", value}})
-                               .dump());
+    EXPECT_EQ(set->dump(),
+              (json{{"key", "Max List"}, {"namespace", "App Rules"}, {"ok", true}, {"updatedAt", at}, {"value", value}})
+                  .dump());
     // The same record under the cleaned names; answers echo what the caller sent.
     auto got = get_preference(*state, "app-rules", "max-list");
     ASSERT_TRUE(got);

@@ -36,7 +36,8 @@ ChildProcess start_process(const std::vector<std::string>& argv, const std::map<
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
 
   std::vector<std::string> env_strings;
-  if (!env.count("PATH")) env_strings.push_back(std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+  if (!env.count("PATH"))
+    env_strings.push_back(std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : ""));
   // The program's start-up release check reaches a closed loopback port
   // unless the test names its own cloud: tests never leave the machine.
   if (!env.count("VELMO_CLOUD_BASE_URL")) env_strings.push_back("VELMO_CLOUD_BASE_URL=http://127.0.0.1:9");
@@ -68,7 +69,8 @@ bool read_until(ChildProcess& p, const std::string& watched, int fd, const std::
                 std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (watched.find(needle) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd fds[1] = {{fd, POLLIN, 0}};
     ::poll(fds, 1, static_cast<int>(left.count()));

@@ -1,10 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a C++ file of the tree is not laid out as .clang-format says.
 
-Every tracked *.h and *.cpp is checked except the files named in
-unformatted.txt beside this script: files written before the formatter was
-set up. A file leaves that list once `clang-format -i` has been run on it;
-new files are always checked.
+Every tracked *.h and *.cpp is checked (the pages under web/ and build trees
+aside).
 
 Usage: check_format.py SOURCE_ROOT [CLANG_FORMAT]
 """
@@ -12,7 +10,6 @@ import pathlib
 import subprocess
 import sys
 
-EXEMPT = pathlib.Path(__file__).with_name("unformatted.txt")
 SUFFIXES = (".h", ".cpp")
 SKIP_DIRS = ("web/", "build")
 
@@ -27,19 +24,13 @@ def tracked_sources(root: pathlib.Path) -> list[str]:
     return sorted(n for n in names if n.endswith(SUFFIXES) and not n.startswith(SKIP_DIRS))
 
 
-def exempt() -> set[str]:
-    lines = EXEMPT.read_text().splitlines() if EXEMPT.exists() else []
-    return {line.strip() for line in lines if line.strip() and not line.startswith("#")}
-
-
 def main() -> int:
     if len(sys.argv) not in (2, 3):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     root = pathlib.Path(sys.argv[1]).resolve()
     clang_format = sys.argv[2] if len(sys.argv) == 3 else "clang-format"
-    skipped = exempt()
-    files = [f for f in tracked_sources(root) if f not in skipped and (root / f).is_file()]
+    files = [f for f in tracked_sources(root) if (root / f).is_file()]
     faults = []
     for i in range(0, len(files), 50):
         batch = files[i:i + 50]

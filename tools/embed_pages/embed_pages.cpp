@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(blob)));
   const std::string asm_text = "# " + std::to_string(blob.size()) + " bytes, fnv1a64 " + hash +
-                               "\n.section .rodata\n.balign 16\n.globl " + label + "\n.hidden " + label + "\n" +
-                               label + ":\n.incbin \"" + asm_path + "\"\n.byte 0\n.previous\n";
+                               "\n.section .rodata\n.balign 16\n.globl " + label + "\n.hidden " + label + "\n" + label +
+                               ":\n.incbin \"" + asm_path + "\"\n.byte 0\n.previous\n";
   src << "__asm__(" << literal(asm_text) << ");\n"
       << "extern \"C\" const unsigned char " << label << "[];\n\n";
   for (const auto& p : parts) src << "namespace " << p << " {\n";
@@ -229,8 +229,8 @@ int main(int argc, char** argv) {
   if (!entries.empty()) {
     src << "const ::velmo::EmbeddedPage kEntries[] = {\n";
     for (const auto& e : entries) {
-      src << "    {" << literal(e.path) << ", " << literal(e.content_type) << ", " << label << " + " << e.offset
-          << ", " << e.size << ", " << e.raw_size << "},\n";
+      src << "    {" << literal(e.path) << ", " << literal(e.content_type) << ", " << label << " + " << e.offset << ", "
+          << e.size << ", " << e.raw_size << "},\n";
     }
     src << "};\n";
     src << "const ::velmo::EmbeddedPageTable kTable{kEntries, " << entries.size() << "};\n";

@@ -30,8 +30,7 @@ std::optional<std::string> decompress_embedded_page(const EmbeddedPage& page) {
   std::string out(page.raw_size, '\0');
   if (page.raw_size == 0) return out;
   std::size_t produced = out.size();
-  const auto rc = BrotliDecoderDecompress(page.size, page.data, &produced,
-                                          reinterpret_cast<std::uint8_t*>(out.data()));
+  const auto rc = BrotliDecoderDecompress(page.size, page.data, &produced, reinterpret_cast<std::uint8_t*>(out.data()));
   if (rc != BROTLI_DECODER_RESULT_SUCCESS || produced != page.raw_size) return std::nullopt;
   return out;
 }

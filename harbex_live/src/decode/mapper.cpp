@@ -30,9 +30,8 @@ void push_unknown(std::string_view method, std::span<const std::uint8_t> payload
 }  // namespace
 
 void decode_message_into(std::string_view method, std::span<const std::uint8_t> payload, std::vector<E>& out) {
-  diag(DiagLevel::Trace, [&] {
-    return "decoding " + std::string(method) + " (" + std::to_string(payload.size()) + " bytes)";
-  });
+  diag(DiagLevel::Trace,
+       [&] { return "decoding " + std::string(method) + " (" + std::to_string(payload.size()) + " bytes)"; });
   std::optional<sc::MessageKind> kind = sc::message_kind(method);
   if (!kind) {
     diag(DiagLevel::Trace, [&] { return "unknown message type: " + std::string(method); });
@@ -41,7 +40,8 @@ void decode_message_into(std::string_view method, std::span<const std::uint8_t> 
   }
   sc::DecodeResult<sc::AnyMessage> decoded = sc::decode_message(*kind, payload);
   if (!decoded) {
-    diag(DiagLevel::Warn, [&] { return "failed to decode " + std::string(method) + ": " + decoded.error().to_string(); });
+    diag(DiagLevel::Warn,
+         [&] { return "failed to decode " + std::string(method) + ": " + decoded.error().to_string(); });
     push_unknown(method, payload, out);
     return;
   }

@@ -32,13 +32,11 @@ LiveResult<HttpClientOptions> build_client(const FetchParams& params);
 
 // The room lookup URL for a bare user name (every inserted value
 // percent-encoded).
-std::string room_lookup_url(const std::string& web_root, const std::string& name,
-                            const std::string& language, const std::string& browser_language,
-                            const std::string& region);
+std::string room_lookup_url(const std::string& web_root, const std::string& name, const std::string& language,
+                            const std::string& browser_language, const std::string& region);
 
 // Looks up the live room of `username`; gives the room id text.
-boost::asio::awaitable<LiveResult<std::string>> fetch_room_id(const FetchParams& params,
-                                                              std::string username);
+boost::asio::awaitable<LiveResult<std::string>> fetch_room_id(const FetchParams& params, std::string username);
 
 // Reads a room lookup answer (the body as received).
 LiveResult<std::string> parse_room_answer(const std::string& body, const std::string& name);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -14,8 +16,6 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http/status.hpp>
-#include <curl/curl.h>
-#include <openssl/ssl.h>
 
 #include "harbex_live/src/http/request_threads.h"
 #include "harbex_live/src/text.h"
@@ -80,8 +80,7 @@ bool proxy_url_acceptable(const std::string& proxy) {
     ok = curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK;
     if (ok) {
       std::string s = scheme;
-      ok = s == "http" || s == "https" || s == "socks4" || s == "socks4a" || s == "socks5" ||
-           s == "socks5h";
+      ok = s == "http" || s == "https" || s == "socks4" || s == "socks4a" || s == "socks5" || s == "socks5h";
     }
     curl_free(scheme);
   }
@@ -176,13 +175,12 @@ void run_transfer(Transfer& t) {
   curl_slist* connect_to = nullptr;
   if (t.client.service != nullptr) {
     for (const ConnectTo& c : t.client.service->connect_to) {
-      std::string entry = c.host + ":" + std::to_string(c.port) + ":" + c.to_host + ":" +
-                          std::to_string(c.to_port);
+      std::string entry = c.host + ":" + std::to_string(c.port) + ":" + c.to_host + ":" + std::to_string(c.to_port);
       connect_to = curl_slist_append(connect_to, entry.c_str());
     }
   }
-  auto timeout_ms = std::max<long long>(
-      1, std::chrono::duration_cast<std::chrono::milliseconds>(t.client.timeout).count());
+  auto timeout_ms =
+      std::max<long long>(1, std::chrono::duration_cast<std::chrono::milliseconds>(t.client.timeout).count());
 
   curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -220,8 +218,8 @@ void run_transfer(Transfer& t) {
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.response.status);
   if (t.code == CURLE_WRITE_ERROR && !t.read_body && t.headers_done) t.code = CURLE_OK;
   if (t.code != CURLE_OK) {
-    std::string text = t.error_buffer[0] != '\0' ? std::string(t.error_buffer)
-                                                 : std::string(curl_easy_strerror(t.code));
+    std::string text =
+        t.error_buffer[0] != '\0' ? std::string(t.error_buffer) : std::string(curl_easy_strerror(t.code));
     if (t.abort && t.abort->raised()) text = "request aborted";
     if (t.client.proxy) text = redact_secret(std::move(text), url_userinfo(*t.client.proxy));
     t.failure = std::move(text);
@@ -241,9 +239,8 @@ LiveResult<HttpClientOptions> make_http_client(HttpClientOptions options) {
   return options;
 }
 
-asio::awaitable<std::expected<HttpResponse, HttpFailure>> http_get(const HttpClientOptions& client,
-                                                                   std::string url, bool read_body,
-                                                                   std::shared_ptr<AbortSignal> abort) {
+asio::awaitable<std::expected<HttpResponse, HttpFailure>> http_get(const HttpClientOptions& client, std::string url,
+                                                                   bool read_body, std::shared_ptr<AbortSignal> abort) {
   auto transfer = std::make_shared<Transfer>();
   transfer->client = client;
   transfer->url = std::move(url);

@@ -62,9 +62,9 @@ struct HttpFailure {
 LiveResult<HttpClientOptions> make_http_client(HttpClientOptions options);
 
 // One GET request. With `read_body` false the body is not fetched.
-boost::asio::awaitable<std::expected<HttpResponse, HttpFailure>> http_get(
-    const HttpClientOptions& client, std::string url, bool read_body,
-    std::shared_ptr<AbortSignal> abort = nullptr);
+boost::asio::awaitable<std::expected<HttpResponse, HttpFailure>> http_get(const HttpClientOptions& client,
+                                                                          std::string url, bool read_body,
+                                                                          std::shared_ptr<AbortSignal> abort = nullptr);
 
 // True when every byte is a tab or visible ASCII, space or a byte >= 0x80:
 // what an HTTP header value may hold.

@@ -67,8 +67,7 @@ asio::awaitable<LiveResult<std::string>> fetch_ttwid(TtwidRequest request) {
   std::vector<std::string> attempts;
   for (const std::string& page : ttwid_pages(request.service->web_root, name)) {
     auto response = co_await http_get(*client, page, false, request.abort);
-    if (request.abort && request.abort->raised())
-      co_return std::unexpected(TikTokLiveError::http("request aborted"));
+    if (request.abort && request.abort->raised()) co_return std::unexpected(TikTokLiveError::http("request aborted"));
     if (!response) {
       attempts.push_back(page + " -> request error: " + response.error().text);
       continue;

@@ -1,11 +1,11 @@
 #include "harbex_live/src/http/ua.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <system_error>
-#include <filesystem>
 
 #include "harbex_live/src/text.h"
 
@@ -26,8 +26,11 @@ bool valid_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     auto b = static_cast<unsigned char>(s[i]);
-    std::size_t len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                      : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    std::size_t len = b < 0x80                 ? 1
+                      : b >= 0xC2 && b <= 0xDF ? 2
+                      : b >= 0xE0 && b <= 0xEF ? 3
+                      : b >= 0xF0 && b <= 0xF4 ? 4
+                                               : 0;
     if (len == 0 || i + len > s.size()) return false;
     char32_t cp = len == 1 ? b : b & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
@@ -35,8 +38,7 @@ bool valid_utf8(std::string_view s) {
       if ((c & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (c & 0x3F);
     }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
       return false;
     i += len;
   }
@@ -134,8 +136,6 @@ std::string timezone_from(const std::optional<std::string>& tz, const std::strin
   return "UTC";
 }
 
-std::string system_timezone() {
-  return timezone_from(env_text("TZ"), "/etc/timezone", "/etc/localtime");
-}
+std::string system_timezone() { return timezone_from(env_text("TZ"), "/etc/timezone", "/etc/localtime"); }
 
 }  // namespace harbex_live

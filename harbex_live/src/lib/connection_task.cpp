@@ -78,14 +78,13 @@ void write_next(const std::shared_ptr<Connection>& conn) {
   if (conn->writing || conn->outgoing.empty()) return;
   conn->writing = true;
   const FrameBytes& bytes = conn->outgoing.front().bytes;
-  conn->ws->async_write(asio::buffer(bytes.data(), bytes.size()),
-                        [conn](boost::system::error_code ec, std::size_t) {
-                          Outgoing written = std::move(conn->outgoing.front());
-                          conn->outgoing.pop_front();
-                          conn->writing = false;
-                          write_next(conn);
-                          if (written.done) std::move(written.done)(ec);
-                        });
+  conn->ws->async_write(asio::buffer(bytes.data(), bytes.size()), [conn](boost::system::error_code ec, std::size_t) {
+    Outgoing written = std::move(conn->outgoing.front());
+    conn->outgoing.pop_front();
+    conn->writing = false;
+    write_next(conn);
+    if (written.done) std::move(written.done)(ec);
+  });
 }
 
 // Queues an acknowledgement behind what the connection already writes; the
@@ -155,13 +154,15 @@ struct AttemptOutcome {
 
 // Handles one binary message of the connection.
 asio::awaitable<void> process_binary(LiveTask& task, const std::shared_ptr<Connection>& conn,
-                                     std::span<const std::uint8_t> bytes,
-                                     std::vector<ChannelEntry>& entries, bool& delivered_batch) {
+                                     std::span<const std::uint8_t> bytes, std::vector<ChannelEntry>& entries,
+                                     bool& delivered_batch) {
   // The frame, and then the batch, are read in place (views): only the bytes
   // of the batch are kept, once, for its messages to share.
   sc::DecodeResult<sc::WebcastPushFrameView> frame = sc::decode<sc::WebcastPushFrameView>(bytes);
   if (!frame) {
-    diag(DiagLevel::Warn, [&] { return "frame processing error: " + TikTokLiveError::protobuf_decode(frame.error().to_string()).to_string(); });
+    diag(DiagLevel::Warn, [&] {
+      return "frame processing error: " + TikTokLiveError::protobuf_decode(frame.error().to_string()).to_string();
+    });
     co_return;
   }
   const std::string_view type = frame->payload_type;
@@ -192,7 +193,9 @@ asio::awaitable<void> process_binary(LiveTask& task, const std::shared_ptr<Conne
   auto batch = std::make_shared<const std::vector<std::uint8_t>>(std::move(batch_bytes));
   sc::DecodeResult<sc::WebcastResponseView> response = sc::decode<sc::WebcastResponseView>(*batch);
   if (!response) {
-    diag(DiagLevel::Warn, [&] { return "frame processing error: " + TikTokLiveError::protobuf_decode(response.error().to_string()).to_string(); });
+    diag(DiagLevel::Warn, [&] {
+      return "frame processing error: " + TikTokLiveError::protobuf_decode(response.error().to_string()).to_string();
+    });
     co_return;
   }
   delivered_batch = true;
@@ -227,10 +230,10 @@ asio::awaitable<AttemptOutcome> ws_event_loop(std::shared_ptr<LiveTask> task, st
   // Any received item, control frames included, moves the silence limit.
   const Duration stale_timeout = config.stale_timeout;
   // (A weak reference: the connection owns the socket that owns this callback.)
-  ws->control_callback([weak = std::weak_ptr<Connection>(conn), stale_timeout](websocket::frame_type,
-                                                                                  beast::string_view) {
-    if (auto c = weak.lock()) c->deadline = Clock::now() + stale_timeout;
-  });
+  ws->control_callback(
+      [weak = std::weak_ptr<Connection>(conn), stale_timeout](websocket::frame_type, beast::string_view) {
+        if (auto c = weak.lock()) c->deadline = Clock::now() + stale_timeout;
+      });
 
   auto heartbeat = build_heartbeat(room_id);
   if (!heartbeat) co_return AttemptOutcome{heartbeat.error()};
@@ -256,8 +259,7 @@ asio::awaitable<AttemptOutcome> ws_event_loop(std::shared_ptr<LiveTask> task, st
   conn->next_heartbeat = now + interval;
   auto timer = std::make_shared<asio::steady_timer>(executor);
   task->timer = timer;
-  asio::co_spawn(executor, run_ticker(task, conn, timer, room_id, interval, config.stale_timeout),
-                 asio::detached);
+  asio::co_spawn(executor, run_ticker(task, conn, timer, room_id, interval, config.stale_timeout), asio::detached);
 
   beast::flat_buffer buffer;
   std::vector<ChannelEntry> entries;
@@ -350,8 +352,8 @@ asio::awaitable<void> run_connection_task(std::shared_ptr<LiveTask> task, TikTok
   while (!task->stopped()) {
     bool device_blocked = false;
     const std::string user_agent = config.user_agent ? *config.user_agent : random_ua();
-    TtwidRequest cookie_request{config.username, user_agent, config.proxy, config.http_timeout, &config.service,
-                                task->abort};
+    TtwidRequest cookie_request{config.username,     user_agent,      config.proxy,
+                                config.http_timeout, &config.service, task->abort};
     auto cookie = co_await fetch_ttwid(std::move(cookie_request));
     if (task->stopped()) break;
     if (!cookie) {
@@ -367,7 +369,8 @@ asio::awaitable<void> run_connection_task(std::shared_ptr<LiveTask> task, TikTok
       if (outcome.error) {
         device_blocked = outcome.error->kind == TikTokLiveErrorKind::DeviceBlocked;
         last_error = outcome.error->to_string();
-        if (device_blocked) diag(DiagLevel::Warn, [] { return std::string("DEVICE_BLOCKED \u2014 rotating ttwid + UA"); });
+        if (device_blocked)
+          diag(DiagLevel::Warn, [] { return std::string("DEVICE_BLOCKED \u2014 rotating ttwid + UA"); });
         diag(DiagLevel::Error, [&] { return "websocket error: " + *last_error; });
       } else {
         last_error.reset();

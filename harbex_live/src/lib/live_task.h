@@ -36,8 +36,8 @@ struct LiveTask : std::enable_shared_from_this<LiveTask> {
   std::atomic<bool> stop_requested{false};
 
   // On the task's executor only.
-  std::shared_ptr<WsStream> socket;                         // the attempt's connection, once made
-  std::shared_ptr<boost::asio::steady_timer> timer;         // the sleep or the connection's ticker
+  std::shared_ptr<WsStream> socket;                  // the attempt's connection, once made
+  std::shared_ptr<boost::asio::steady_timer> timer;  // the sleep or the connection's ticker
   void close_connection();
 };
 

@@ -122,8 +122,7 @@ asio::awaitable<LiveResult<TikTokLiveStream>> connect_stream(TikTokLiveConfig co
   auto caller = co_await asio::this_coro::executor;
   auto task = std::make_shared<LiveTask>(io ? *io : asio::any_io_executor(asio::make_strand(caller)));
   TikTokLiveEvent connected = TikTokLiveEvent::Connected{*room};
-  if (!task->channel.try_send(std::move(connected)))
-    co_return std::unexpected(TikTokLiveError::connection_closed());
+  if (!task->channel.try_send(std::move(connected))) co_return std::unexpected(TikTokLiveError::connection_closed());
   asio::co_spawn(task->executor, run_connection_task(task, std::move(config), *room), asio::detached);
   co_return TikTokLiveStream(task);
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include <openssl/ssl.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
@@ -11,7 +12,6 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <openssl/ssl.h>
 
 #include "harbex_live/src/http/client.h"
 #include "harbex_live/src/http/ua.h"
@@ -152,8 +152,8 @@ LiveResult<std::pair<std::string, std::uint16_t>> parse_proxy_addr(std::string_v
     rest = proxy.substr(8);
     default_port = 443;
   } else {
-    return std::unexpected(TikTokLiveError::invalid_url("proxy url must start with http:// or https://: " +
-                                                        redact_userinfo(proxy)));
+    return std::unexpected(
+        TikTokLiveError::invalid_url("proxy url must start with http:// or https://: " + redact_userinfo(proxy)));
   }
   std::string_view authority = rest.substr(0, rest.find('/'));
   if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
@@ -211,8 +211,8 @@ LiveResult<std::shared_ptr<asio::ssl::context>> make_tls_context(const LiveServi
   return ctx;
 }
 
-asio::awaitable<boost::system::error_code> connect_tcp(tcp::socket& socket, const std::string& host,
-                                                       std::uint16_t port, const LiveServiceSettings& service) {
+asio::awaitable<boost::system::error_code> connect_tcp(tcp::socket& socket, const std::string& host, std::uint16_t port,
+                                                       const LiveServiceSettings& service) {
   auto [to_host, to_port] = redirected(host, port, service);
   tcp::resolver resolver(socket.get_executor());
   // Named, not temporaries inside the co_await expression: g++ 12 destroys
@@ -246,8 +246,8 @@ asio::awaitable<LiveResult<void>> connect_proxy_tunnel(tcp::socket& socket, cons
   for (;;) {
     if (filled == buffer.size())
       co_return std::unexpected(TikTokLiveError::invalid("proxy response headers too large"));
-    auto [ec, n] = co_await socket.async_read_some(asio::buffer(buffer.data() + filled, buffer.size() - filled),
-                                                   kNoThrow);
+    auto [ec, n] =
+        co_await socket.async_read_some(asio::buffer(buffer.data() + filled, buffer.size() - filled), kNoThrow);
     if (ec == asio::error::eof || (!ec && n == 0))
       co_return std::unexpected(TikTokLiveError::invalid("proxy closed connection during CONNECT handshake"));
     if (ec) co_return std::unexpected(TikTokLiveError::io(ec));

@@ -40,8 +40,9 @@ LiveResult<std::pair<std::string, std::uint16_t>> parse_proxy_addr(std::string_v
 // The headers the upgrade request carries after the five the WebSocket client
 // writes itself (Host, Upgrade, Connection, Sec-WebSocket-Key,
 // Sec-WebSocket-Version), in order.
-LiveResult<std::vector<std::pair<std::string, std::string>>> upgrade_headers(
-    const std::string& user_agent, const std::string& cookie, const TikTokLiveConfig& config);
+LiveResult<std::vector<std::pair<std::string, std::string>>> upgrade_headers(const std::string& user_agent,
+                                                                             const std::string& cookie,
+                                                                             const TikTokLiveConfig& config);
 
 // The value of a header when every byte is a tab or visible ASCII or space;
 // else "?" (also when absent).
@@ -59,8 +60,7 @@ boost::asio::awaitable<boost::system::error_code> connect_tcp(boost::asio::ip::t
 // Opens `socket` to the proxy and sets up the CONNECT tunnel to
 // `endpoint_host`:443 through it.
 boost::asio::awaitable<LiveResult<void>> connect_proxy_tunnel(boost::asio::ip::tcp::socket& socket,
-                                                              const std::string& proxy_host,
-                                                              std::uint16_t proxy_port,
+                                                              const std::string& proxy_host, std::uint16_t proxy_port,
                                                               const std::string& endpoint_host,
                                                               const LiveServiceSettings& service);
 

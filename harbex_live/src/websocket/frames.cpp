@@ -13,13 +13,16 @@ namespace sc = schema;
 
 LiveResult<std::uint64_t> parse_room_id(std::string_view room_id) {
   std::string_view digits = room_id;
-  if (digits.empty()) return std::unexpected(TikTokLiveError::invalid("room_id parse u64: cannot parse integer from empty string"));
+  if (digits.empty())
+    return std::unexpected(TikTokLiveError::invalid("room_id parse u64: cannot parse integer from empty string"));
   if (digits.front() == '+') {
     digits.remove_prefix(1);
-    if (digits.empty()) return std::unexpected(TikTokLiveError::invalid("room_id parse u64: invalid digit found in string"));
+    if (digits.empty())
+      return std::unexpected(TikTokLiveError::invalid("room_id parse u64: invalid digit found in string"));
   }
   for (char c : digits)
-    if (c < '0' || c > '9') return std::unexpected(TikTokLiveError::invalid("room_id parse u64: invalid digit found in string"));
+    if (c < '0' || c > '9')
+      return std::unexpected(TikTokLiveError::invalid("room_id parse u64: invalid digit found in string"));
   std::uint64_t value = 0;
   for (char c : digits) {
     auto d = static_cast<std::uint64_t>(c - '0');
@@ -124,8 +127,7 @@ struct Decompressor {
 }  // namespace
 
 LiveResult<std::vector<std::uint8_t>> decompress_if_gzipped(std::span<const std::uint8_t> data, std::size_t limit) {
-  if (data.size() < 2 || data[0] != 0x1F || data[1] != 0x8B)
-    return std::vector<std::uint8_t>(data.begin(), data.end());
+  if (data.size() < 2 || data[0] != 0x1F || data[1] != 0x8B) return std::vector<std::uint8_t>(data.begin(), data.end());
 
   // The usual case, one member whose trailer states its size: one pass with
   // libdeflate into a buffer of exactly that size. Anything else (several
@@ -135,7 +137,8 @@ LiveResult<std::vector<std::uint8_t>> decompress_if_gzipped(std::span<const std:
     const std::size_t stated = static_cast<std::size_t>(t[0]) | static_cast<std::size_t>(t[1]) << 8 |
                                static_cast<std::size_t>(t[2]) << 16 | static_cast<std::size_t>(t[3]) << 24;
     if (stated > limit)
-      return std::unexpected(TikTokLiveError::decode("gzip: inflated size exceeds " + std::to_string(limit) + " bytes"));
+      return std::unexpected(
+          TikTokLiveError::decode("gzip: inflated size exceeds " + std::to_string(limit) + " bytes"));
     thread_local Decompressor decompressor;
     if (decompressor.d != nullptr) {
       std::vector<std::uint8_t> out(stated);

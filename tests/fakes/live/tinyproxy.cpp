@@ -55,8 +55,8 @@ std::string find_tinyproxy() {
 
 TinyProxy::TinyProxy(const std::vector<std::pair<std::string, std::uint16_t>>& upstreams) {
   std::random_device rd;
-  dir_ = std::filesystem::temp_directory_path() / ("velmo-tinyproxy-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(rd()));
+  dir_ = std::filesystem::temp_directory_path() /
+         ("velmo-tinyproxy-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
   std::filesystem::create_directories(dir_);
   std::string binary = find_tinyproxy();
   if (binary.empty()) return;

@@ -2,11 +2,11 @@
 
 #include "tests/fakes/live/tls_listener.h"
 
+#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -25,8 +25,7 @@ constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 }  // namespace
@@ -63,7 +62,8 @@ struct FakeWebFront::Impl {
     WebRequest recorded;
     recorded.method = std::string(req.method_string());
     recorded.target = std::string(req.target());
-    for (const auto& field : req) recorded.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    for (const auto& field : req)
+      recorded.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     Handler h;
     {
       std::lock_guard lock(mutex);

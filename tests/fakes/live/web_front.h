@@ -20,7 +20,7 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 struct WebRequest {
   std::string method;
   std::string target;
-  HeaderList headers;  // in the order received
+  HeaderList headers;                               // in the order received
   std::string header(std::string_view name) const;  // first value, case-insensitive; "" when absent
 };
 
