@@ -5,6 +5,7 @@
 
 #include "game_dock/app_state.h"
 #include "overlay_server/regular_file.h"
+#include "routes/api_route_support.h"
 #include "routes/request_helpers.h"
 #include "store/text.h"
 
@@ -15,20 +16,10 @@ namespace {
 constexpr std::array<std::string_view, 10> kStaticMediaExtensions = {"png",  "jpg",    "jpeg", "gif", "webp",
                                                                      "json", "lottie", "mp3",  "wav", "ogg"};
 
-std::string extension_of(std::string_view name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string_view::npos) return "";
-  return ascii_lower(name.substr(dot + 1));
-}
-
 // A plain file name as an upload stores it: no folder part, not "." or "..".
 bool is_upload_asset_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
-}
-
-LocalHttpResponse failure(std::uint16_t status, const char* reason, const std::string& text) {
-  return json_http_response(status, reason, nlohmann::json{{"error", text}, {"ok", false}});
 }
 
 }  // namespace
@@ -38,7 +29,7 @@ std::optional<LocalHttpResponse> local_static_overlay_asset(StoreState& store, c
   const std::string item_id = request.path.substr(kStaticOverlayAssetPrefix.size());
   const std::string sid = query_value(request.query, "sid").value_or("default");
   auto doc = get_app_state(store, sid);
-  if (!doc) return failure(500, "Internal Server Error", doc.error().display());
+  if (!doc) return route_failed(doc.error());
 
   const nlohmann::json* items = nullptr;
   if (doc->is_object()) {

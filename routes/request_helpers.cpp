@@ -99,6 +99,12 @@ std::optional<std::vector<std::string>> query_events(std::string_view query) {
   return out;
 }
 
+std::string extension_of(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return "";
+  return ascii_lower(name.substr(dot + 1));
+}
+
 std::string mime_type_for_path(std::string_view path) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kTypes{{
       {".html", "text/html; charset=utf-8"},

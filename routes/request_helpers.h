@@ -30,6 +30,9 @@ std::optional<std::int64_t> parse_query_i64(std::string_view text);
 // The comma-separated "events" parameter, trimmed, empty pieces dropped.
 std::optional<std::vector<std::string>> query_events(std::string_view query);
 
+// The part of a file name after its last ".", in lower case; "" without a dot.
+std::string extension_of(std::string_view name);
+
 // Content type by the file name's suffix; "application/octet-stream" when unknown.
 std::string mime_type_for_path(std::string_view path);
 

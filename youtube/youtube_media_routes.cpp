@@ -2,22 +2,12 @@
 
 #include "overlay_server/regular_file.h"
 #include "overlay_server/safe_file_name.h"
+#include "routes/api_route_support.h"
 #include "routes/request_helpers.h"
-#include "store/text.h"
 #include "youtube/youtube_folders.h"
 
 namespace velmo {
 namespace {
-
-std::string extension_of(std::string_view name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string_view::npos) return "";
-  return ascii_lower(name.substr(dot + 1));
-}
-
-LocalHttpResponse failure(std::uint16_t status, const char* reason, const std::string& text) {
-  return json_http_response(status, reason, nlohmann::json{{"error", text}, {"ok", false}});
-}
 
 // The file named by a media route's path remainder, read from `folder`.
 std::optional<LocalHttpResponse> media_file(StoreState& store, const LocalHttpRequest& request, std::string_view prefix,
@@ -25,9 +15,9 @@ std::optional<LocalHttpResponse> media_file(StoreState& store, const LocalHttpRe
                                             DResult<std::filesystem::path> (*folder)(const std::filesystem::path&),
                                             std::optional<std::string>& bytes, std::string& name) {
   name = request.path.substr(prefix.size());
-  if (!is_valid_media_file_name(name)) return failure(400, "Bad Request", invalid_code);
+  if (!is_valid_media_file_name(name)) return route_bad_request(invalid_code);
   auto dir = folder(store.data_dir);
-  if (!dir) return failure(500, "Internal Server Error", dir.error().display());
+  if (!dir) return route_failed(dir.error());
   bytes = read_regular_file_in(*dir, name);
   return std::nullopt;
 }
@@ -40,7 +30,7 @@ bool is_valid_media_file_name(std::string_view name) {
 }
 
 std::string youtube_audio_content_type(std::string_view file_name) {
-  const std::string ext = file_name.find('.') == std::string_view::npos ? "" : extension_of(file_name);
+  const std::string ext = extension_of(file_name);
   if (ext == "m4a" || ext == "mp4") return "audio/mp4";
   if (ext == "mp3") return "audio/mpeg";
   if (ext == "ogg" || ext == "opus") return "audio/ogg";
@@ -49,7 +39,7 @@ std::string youtube_audio_content_type(std::string_view file_name) {
 }
 
 std::string youtube_thumbnail_content_type(std::string_view file_name) {
-  const std::string ext = file_name.find('.') == std::string_view::npos ? "" : extension_of(file_name);
+  const std::string ext = extension_of(file_name);
   if (ext == "png") return "image/png";
   if (ext == "gif") return "image/gif";
   if (ext == "jpg" || ext == "jpeg") return "image/jpeg";

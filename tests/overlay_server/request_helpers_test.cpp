@@ -67,6 +67,13 @@ TEST(QueryEvents, SplitsTrimsAndDropsEmptyPieces) {
   EXPECT_EQ(query_events("since=3"), std::nullopt);
 }
 
+TEST(ExtensionOf, AfterTheLastDotInLowerCase) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Song.MP3", "mp3"}, {"archive.tar.gz", "gz"}, {"README", ""}, {"name.", ""}, {".webm", "webm"}, {"", ""},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(extension_of(in), want) << in;
+}
+
 TEST(MimeType, BySuffixAfterDroppingTheQuery) {
   const std::pair<std::string, std::string> cases[] = {
       {"/A/B.PNG", "image/png"},
