@@ -86,6 +86,7 @@ std::expected<int, std::string> run_sound_player(const SoundPlayer& player, doub
                                                  const std::filesystem::path& file) {
   std::vector<std::string> args = sound_player_argv(player, volume, file);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;

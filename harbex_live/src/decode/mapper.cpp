@@ -52,30 +52,30 @@ void decode_message_into(std::string_view method, std::span<const std::uint8_t> 
           bool joined = message.action == 1;
           if (joined) {
             out.emplace_back(E::Member{message});
-            out.emplace_back(E::Join{std::move(message)});
+            out.emplace_back(E::Join{std::forward<decltype(message)>(message)});
           } else {
-            out.emplace_back(E::Member{std::move(message)});
+            out.emplace_back(E::Member{std::forward<decltype(message)>(message)});
           }
         } else if constexpr (std::is_same_v<M, sc::WebcastSocialMessage>) {
           auto action = static_cast<std::uint64_t>(message.action);
           if (action == 1) {
             out.emplace_back(E::Social{message});
-            out.emplace_back(E::Follow{std::move(message)});
+            out.emplace_back(E::Follow{std::forward<decltype(message)>(message)});
           } else if (action >= 2 && action <= 5) {
             out.emplace_back(E::Social{message});
-            out.emplace_back(E::Share{std::move(message)});
+            out.emplace_back(E::Share{std::forward<decltype(message)>(message)});
           } else {
-            out.emplace_back(E::Social{std::move(message)});
+            out.emplace_back(E::Social{std::forward<decltype(message)>(message)});
           }
         } else if constexpr (std::is_same_v<M, sc::WebcastControlMessage>) {
           if (message.action == 3) {
             out.emplace_back(E::Control{message});
-            out.emplace_back(E::LiveEnded{std::move(message)});
+            out.emplace_back(E::LiveEnded{std::forward<decltype(message)>(message)});
           } else {
-            out.emplace_back(E::Control{std::move(message)});
+            out.emplace_back(E::Control{std::forward<decltype(message)>(message)});
           }
         } else {
-          out.emplace_back(typename SingleEvent<M>::Type{std::move(message)});
+          out.emplace_back(typename SingleEvent<M>::Type{std::forward<decltype(message)>(message)});
         }
       },
       std::move(*decoded));

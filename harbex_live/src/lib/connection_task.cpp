@@ -39,7 +39,7 @@ namespace harbex_live {
 namespace {
 
 constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
-constexpr std::size_t kMaxMessageSize = 64u * 1024u * 1024u;
+constexpr std::size_t kMaxMessageSize = std::size_t{64} * 1024 * 1024;
 
 std::string duration_text(Duration d) {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();

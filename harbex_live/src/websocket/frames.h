@@ -15,7 +15,7 @@ using FrameBytes = std::vector<std::uint8_t>;
 
 // The most one gzip payload may inflate to; past it the payload fails to
 // decode like a corrupt one.
-inline constexpr std::size_t kMaxInflatedSize = 32u * 1024u * 1024u;
+inline constexpr std::size_t kMaxInflatedSize = std::size_t{32} * 1024 * 1024;
 
 LiveResult<FrameBytes> build_heartbeat(std::string_view room_id);
 LiveResult<FrameBytes> build_enter_room(std::string_view room_id);
