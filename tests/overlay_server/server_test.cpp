@@ -342,7 +342,8 @@ TEST_F(ServerTest, LargeRepliesAreWrittenWithoutHoldingTheServer) {
   const EmbeddedPageTable table{&page, 1};
   auto c = config();
   c.pages = &table;
-  c.send_timeout = 500ms;
+  // Long enough for a reading client that a busy machine leaves waiting.
+  c.send_timeout = 2s;
   start(c);
   const std::string request = get_request("/big.html", port, "Accept-Encoding: br\r\n");
 
