@@ -174,7 +174,8 @@ describe("song request overlay", () => {
     await send("PUT", "/api/song-requests/settings", { theme, visibleCount: 5, overlayTitle: "" });
     const page = await open("/overlay/song-request");
     await expect.poll(() => page.locator(`[data-look="${theme}"] [data-song-empty]`).count()).toBe(1);
-    expect(await page.locator("[data-song-empty]").innerText()).toContain("Belum ada request lagu");
+    // The text counts once it is rendered visible (the page may still be revealing itself).
+    await expect.poll(() => page.locator("[data-song-empty]").innerText(), { timeout: 10_000 }).toContain("Belum ada request lagu");
     await page.screenshot({ path: screenshotPath(`song-request-${theme}-empty`), omitBackground: true });
 
     const titles = ["Sial", "Komang", "Tak Segampang Itu", "Hati-Hati di Jalan", "Bertaut", "Runtuh", "Satu-Satu", "Lesung Pipi"];
