@@ -41,7 +41,7 @@ class ManualClock final : public Clock {
   bool sleep_for(std::chrono::nanoseconds d, const std::stop_token& stop) override;
   void advance(std::chrono::nanoseconds d);
   void set_wall_ms(std::int64_t ms);
-  // Number of threads currently blocked in sleep_for.
+  // Number of threads currently blocked in either sleep_for.
   int sleepers();
   // Blocks until `n` threads sleep (a test's way to know a worker is parked).
   void wait_for_sleepers(int n);

@@ -28,6 +28,7 @@
 #include "shell/splash.h"
 #include "shell/windows.h"
 #include "song_requests/ai_worker.h"
+#include "song_requests/song_request_threads.h"
 #include "store/data_dir.h"
 #include "store/db.h"
 #include "store/file_modes.h"
@@ -228,13 +229,15 @@ int run(int argc, char** argv, const StartedHook& on_started, const BackendOpene
   const int code = app->run();
   // On the way out the shell's own threads are stopped and joined while the
   // App and its state still exist: the signal thread, the start-up wait and
-  // the watchdog, then the local server, then the wait for started
-  // processes (which are left running). The App, its run time and the state
-  // records are not torn down: the process ends right after.
+  // the watchdog, then the local server, then the song requests' AI worker
+  // and test removals, then the wait for started processes (which are left
+  // running). The App, its run time and the state records are not torn
+  // down: the process ends right after.
   end_signal.request_stop();
   on_end_signal(0);
   end_signal.join();
   stop_desktop_background_services(*app);
+  stop_song_request_threads(*app);
   children->stop();
   instance.reset();
   std::fflush(stdout);

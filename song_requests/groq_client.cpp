@@ -33,6 +33,12 @@ size_t collect_body(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
+// Gives the exchange up once a stop is requested (the client asks about
+// once a second, and on every bit of progress).
+int give_up_when_stopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+}
+
 struct CurlFree {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
@@ -45,7 +51,8 @@ struct Reply {
 
 // One POST of the JSON body with the key as bearer token; the HTTP client's
 // own text on failure. The key goes only into the Authorization header.
-std::expected<Reply, std::string> post_json(const std::string& url, const std::string& key, const std::string& body) {
+std::expected<Reply, std::string> post_json(const std::string& url, const std::string& key, const std::string& body,
+                                            const std::stop_token& stop) {
   // A line break in the key would end the header early and write others.
   if (std::any_of(key.begin(), key.end(), [](unsigned char ch) { return ch < 0x20 || ch == 0x7F; }))
     return std::unexpected("invalid header value");
@@ -79,6 +86,11 @@ std::expected<Reply, std::string> post_json(const std::string& url, const std::s
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
+  if (stop.stop_possible()) {
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, give_up_when_stopped);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &stop);
+  }
   const CURLcode rc = curl_easy_perform(c);
   if (rc != CURLE_OK) return std::unexpected(std::string(errbuf[0] ? errbuf : curl_easy_strerror(rc)));
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
@@ -113,9 +125,10 @@ json groq_song_request_body(const std::vector<json>& comments) {
               {"temperature", 0}};
 }
 
-DResult<json> groq_song_request_completion(const std::string& key, const std::vector<json>& comments) {
+DResult<json> groq_song_request_completion(const std::string& key, const std::vector<json>& comments,
+                                           const std::stop_token& stop) {
   const std::string url = trim(build_settings().ai_origin) + kGroqCompletionsPath;
-  auto reply = post_json(url, trim(key), dump_compact(groq_song_request_body(comments)));
+  auto reply = post_json(url, trim(key), dump_compact(groq_song_request_body(comments)), stop);
   if (!reply) return fail("Groq tidak dapat dihubungi: " + reply.error());
   auto answer = parse_json(reply->body);
   if (!answer) return fail("Respons Groq tidak valid: " + answer.error());

@@ -119,7 +119,7 @@ RouteReply run_test_trigger(platform::App& app, const LocalHttpRequest&) {
   auto store = app.state<StoreState>();
   auto songs = app.state<SongRequestsState>();
   if (!store || !songs) return route_not_ready();
-  return ok_or_bad_request(test_song_request_parser(store, songs, app.clock()));
+  return ok_or_bad_request(test_song_request_parser(app, store, songs));
 }
 
 }  // namespace
