@@ -133,12 +133,20 @@ constexpr const char* kImport = R"JS(__probe.step("imported", async () => {
   files.items.add(new File([template], "theme.html", { type: "text/html" }));
   input.files = files.files;
   input.dispatchEvent(new Event("change", { bubbles: true }));
-  await __probe.until(() => document.querySelectorAll(".probe-bubble").length > 1);
+  // The preview draws the template only as the document of a frame that
+  // may neither run scripts nor act as the page's origin.
+  const shown = '[data-testid="custom-template-preview"] iframe[data-shown="true"]';
+  const bubblesIn = (frame) => (frame?.getAttribute("srcdoc") ?? "").split('class="probe-bubble"').length - 1;
+  await __probe.until(() => bubblesIn(document.querySelector(shown)) > 1);
+  const frame = document.querySelector(shown);
   const html = __probe.field("theme.html").value;
   await __probe.save();
   __probe.showPreview();
   const chat = (await __probe.stored()).overlays[0];
-  return { html, pwned: window.__pwned ?? null, storedHtml: chat.customHtml, useCustomTheme: chat.useCustomTheme };
+  return {
+    html, pwned: window.__pwned ?? null, storedHtml: chat.customHtml, useCustomTheme: chat.useCustomTheme,
+    frameSandbox: frame.getAttribute("sandbox"), bubblesInPage: document.querySelectorAll(".probe-bubble").length,
+  };
 });)JS";
 
 constexpr const char* kJoin = R"JS(__probe.step("join-saved", async () => {

@@ -411,6 +411,12 @@ TEST(DesktopWindowTest, OverlaysPageEditsSavesPublishesAndRunsNoImportedScript) 
   EXPECT_TRUE((*imported)["pwned"].is_null()) << imported->dump();
   EXPECT_EQ((*imported)["storedHtml"], html);
   EXPECT_EQ((*imported)["useCustomTheme"], true);
+  // Drawn only inside a frame with no scripts and an origin of its own.
+  ASSERT_TRUE((*imported)["frameSandbox"].is_string()) << imported->dump();
+  const auto sandbox = (*imported)["frameSandbox"].get<std::string>();
+  EXPECT_EQ(sandbox.find("allow-same-origin"), std::string::npos) << sandbox;
+  EXPECT_EQ(sandbox.find("allow-scripts"), std::string::npos) << sandbox;
+  EXPECT_EQ((*imported)["bubblesInPage"], 0);
 
   const auto join = finding(p, "join-saved");
   ASSERT_TRUE(join && !join->contains("error")) << p.out << p.err;
