@@ -3,7 +3,6 @@
 #include <openssl/rand.h>
 
 #include <cstring>
-#include <thread>
 
 #include "store/whole_file.h"
 
@@ -30,8 +29,8 @@ std::string notif_sound_extension(const std::string& ct) {
   return "mp3";
 }
 
-DResult<nlohmann::json> play_notif_sound(StoreState& store, const std::string& src, double volume,
-                                         const FetchReach& reach,
+DResult<nlohmann::json> play_notif_sound(StoreState& store, platform::ChildWatch& children, const std::string& src,
+                                         double volume, const FetchReach& reach,
                                          const std::vector<platform::SoundPlayerCandidate>& players, Clock& clock) {
   auto url = checked_sound_url(src);
   if (!url) return fail("URL sound tidak valid.");
@@ -52,17 +51,16 @@ DResult<nlohmann::json> play_notif_sound(StoreState& store, const std::string& s
 
   if (!(volume >= 0.0)) volume = 0.0;  // NaN plays silent rather than loud
   if (volume > 1.0) volume = 1.0;
-  try {
-    std::thread([p = *player, volume, file] {
-      (void)platform::run_sound_player(p, volume, file);
-      std::error_code rm;
-      std::filesystem::remove(file, rm);
-    }).detach();
-  } catch (const std::system_error& e) {
+  const auto remove_file = [file](int = 0) {
     std::error_code rm;
     std::filesystem::remove(file, rm);
-    return fail(DesktopError::io(e.code()));
-  }
+  };
+  // A player that cannot be started leaves nothing to play and nothing to
+  // keep; the command still answers as started.
+  if (auto pid = platform::start_sound_player(*player, volume, file))
+    children.watch(*pid, remove_file);
+  else
+    remove_file();
   return nlohmann::json{{"mode", "afplay"}, {"ok", true}};
 }
 

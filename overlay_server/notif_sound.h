@@ -1,6 +1,6 @@
 #pragma once
 // Notification sounds: the play command (fetch, cache in
-// "cache/notif-sounds", play on a thread of its own, delete after) and the
+// "cache/notif-sounds", play, delete once played) and the
 // fetch of the local sound proxy.
 #include <expected>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "overlay_server/sound_fetch.h"
+#include "platform/child_watch.h"
 #include "platform/clock.h"
 #include "platform/sound_player.h"
 #include "store/store_state.h"
@@ -20,11 +21,12 @@ namespace velmo {
 std::string notif_sound_extension(const std::string& content_type);
 
 // The command: checks the URL, finds a player, fetches the sound, writes it
-// to the cache folder and starts the player on a detached thread without
-// waiting for it. Answers {"mode": "afplay", "ok": true}. Blocks for the
-// fetch (up to 12 s), so callers run it on the async run time.
+// to the cache folder and starts the player without waiting for it;
+// `children` waits for it and deletes the file once it has ended. Answers
+// {"mode": "afplay", "ok": true}. Blocks for the fetch (up to 12 s), so
+// callers run it on the async run time.
 DResult<nlohmann::json> play_notif_sound(
-    StoreState& store, const std::string& src, double volume, const FetchReach& reach,
+    StoreState& store, platform::ChildWatch& children, const std::string& src, double volume, const FetchReach& reach,
     const std::vector<platform::SoundPlayerCandidate>& players = platform::default_sound_player_candidates(),
     Clock& clock = system_clock());
 

@@ -3,12 +3,11 @@
 // track's thumbnail address from its metadata) may connect only to the
 // public internet: a link to this machine or the local network would let
 // whoever chose the address reach services there.
-#include <curl/curl.h>
-
 #include <cstdint>
 #include <string>
 
 #include "platform/app.h"
+#include "platform/http_request.h"
 
 namespace velmo {
 
@@ -24,14 +23,10 @@ struct FetchReach {
 // The reach registered with the application, else none.
 FetchReach registered_fetch_reach(const platform::App& app);
 
-// Lets every connection of `curl` (to the first host, to each redirect's, or
-// to a proxy) go only to a public address, or to what `reach` adds; `reach`
-// must outlive the transfer. Through a proxy the check judges the proxy, not
-// the host behind it: a fetch that must reach no local service through one
-// either calls `connect_directly` too.
-void connect_only_to_public_addresses(CURL* curl, const FetchReach& reach);
-
-// No proxy, also none from the environment.
-void connect_directly(CURL* curl);
+// Lets every connection of `request` (to the first host, to each redirect's,
+// or to a proxy) go only to a public address, or to what `reach` adds.
+// Through a proxy the check judges the proxy, not the host behind it: a fetch
+// that must reach no local service through one also sets no proxy.
+void reach_only_public_addresses(platform::HttpRequest& request, const FetchReach& reach);
 
 }  // namespace velmo

@@ -70,7 +70,7 @@ struct OverlayServerContext {
   std::atomic<bool> accept_trouble{false};
   // Complete requests are served here; routes may block.
   asio::thread_pool workers;
-  std::thread thread;  // only for a server that can be stopped
+  std::thread thread;  // runs server_main; joined by OverlayServerHandle::stop()
   std::promise<std::optional<std::uint16_t>> listening;
   std::shared_future<std::optional<std::uint16_t>> listening_result = listening.get_future().share();
 };
@@ -454,21 +454,6 @@ OverlayServerConfig overlay_server_config() {
   c.window_page_origin = platform::kAppPageOrigin;
   c.read_timeout = milliseconds(s.read_timeout_ms);
   return c;
-}
-
-DResult<void> start_overlay_http_server(platform::App& app) {
-  return start_overlay_http_server(app, overlay_server_config());
-}
-
-DResult<void> start_overlay_http_server(platform::App& app, OverlayServerConfig config) {
-  auto ctx = make_context(app, std::move(config));
-  if (!ctx) return fail(ctx.error());
-  try {
-    std::thread([ctx = *ctx] { server_main(ctx); }).detach();
-  } catch (const std::system_error&) {
-    return fail("failed to spawn thread");
-  }
-  return {};
 }
 
 OverlayServerHandle::OverlayServerHandle(std::shared_ptr<OverlayServerContext> ctx) : ctx_(std::move(ctx)) {}

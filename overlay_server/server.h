@@ -45,17 +45,11 @@ struct OverlayServerConfig {
 // The configuration of this build (port, host name, read time-out).
 OverlayServerConfig overlay_server_config();
 
-// Starts the server thread and returns at once; the server runs for the rest
-// of the process. Fails with "failed to spawn thread" only. Raises the
-// process's soft limit of open files so that the connections fit.
-DResult<void> start_overlay_http_server(platform::App& app);
-DResult<void> start_overlay_http_server(platform::App& app, OverlayServerConfig config);
-
 struct OverlayServerContext;
 
-// A server that can be stopped again (tests and benchmarks). Stopping closes
-// the listener and every connection still being read, and waits for the
-// requests being served to finish.
+// A running server, owned by whoever started it. Stopping closes the listener
+// and every connection still being read, and waits for the requests being
+// served to finish; the handle's destruction stops it too.
 class OverlayServerHandle {
  public:
   explicit OverlayServerHandle(std::shared_ptr<OverlayServerContext> ctx);
@@ -70,6 +64,9 @@ class OverlayServerHandle {
   std::shared_ptr<OverlayServerContext> ctx_;
 };
 
+// Starts the server thread and returns at once with its handle. Fails with
+// "failed to spawn thread" only. Raises the process's soft limit of open
+// files so that the connections fit.
 DResult<std::unique_ptr<OverlayServerHandle>> run_overlay_server(platform::App& app, OverlayServerConfig config);
 
 }  // namespace velmo

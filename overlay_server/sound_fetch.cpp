@@ -1,57 +1,20 @@
 #include "overlay_server/sound_fetch.h"
 
-#include <curl/curl.h>
-
 #include <optional>
 
 #include "overlay_server/public_connect.h"
-#include "platform/curl_global.h"
+#include "platform/http_request.h"
 #include "store/text.h"
 
 namespace velmo {
 namespace {
 
-struct Transfer {
-  CURL* curl = nullptr;
-  std::optional<std::string> content_type;  // of the latest response head
-  std::string body;
-  bool checked = false;                    // status and type looked at (first body byte)
-  std::optional<SoundFetchError> refusal;  // decided while receiving
-};
-
-std::optional<SoundFetchError> judge_head(Transfer& t) {
-  long status = 0;
-  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
+// A 2xx status and an audio content type, judged on the final response head.
+std::optional<SoundFetchError> judge_head(long status, const platform::HttpHeaders& headers) {
   if (status < 200 || status > 299) return SoundFetchError{SoundFetchError::Kind::Status, {}, status};
-  if (!is_sound_content_type(effective_sound_content_type(t.content_type)))
+  if (!is_sound_content_type(effective_sound_content_type(platform::http_header_value(headers, "content-type"))))
     return SoundFetchError{SoundFetchError::Kind::NotAudio, {}, 0};
   return std::nullopt;
-}
-
-size_t on_header(char* data, size_t size, size_t n, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
-  const std::string_view line(data, size * n);
-  if (line.starts_with("HTTP/")) {
-    t.content_type.reset();  // a new response head (after a redirect or a 100)
-    return size * n;
-  }
-  if (const auto type = header_line_value(line, "content-type")) t.content_type = std::string(*type);
-  return size * n;
-}
-
-size_t on_body(char* data, size_t size, size_t n, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
-  const size_t len = size * n;
-  if (!t.checked) {
-    t.checked = true;
-    if ((t.refusal = judge_head(t))) return CURL_WRITEFUNC_ERROR;
-  }
-  if (len > kMaxNotifSoundBytes - t.body.size()) {
-    t.refusal = SoundFetchError{SoundFetchError::Kind::TooLarge, {}, 0};
-    return CURL_WRITEFUNC_ERROR;
-  }
-  t.body.append(data, len);
-  return len;
 }
 
 }  // namespace
@@ -76,43 +39,38 @@ bool is_sound_content_type(const std::string& ct) {
 }
 
 std::expected<FetchedSound, SoundFetchError> fetch_notif_sound(const std::string& url, const FetchReach& reach) {
-  platform::ensure_curl_global();
-  Transfer t;
-  t.curl = curl_easy_init();
-  if (!t.curl)
-    return std::unexpected(SoundFetchError{SoundFetchError::Kind::Client, "failed to build the HTTP client", 0});
-  char errbuf[CURL_ERROR_SIZE] = {0};
-  curl_slist* headers = curl_slist_append(nullptr, "User-Agent: VelmoDesktop/0.1");
-  curl_easy_setopt(t.curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(t.curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(t.curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(t.curl, CURLOPT_TIMEOUT_MS, 12000L);
-  curl_easy_setopt(t.curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(t.curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(t.curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(t.curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(t.curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(t.curl, CURLOPT_ERRORBUFFER, errbuf);
+  platform::HttpRequest request;
+  request.url = url;
+  request.headers = {"User-Agent: VelmoDesktop/0.1"};
+  request.limits.total_timeout = std::chrono::milliseconds(12000);
+  request.limits.max_body_bytes = kMaxNotifSoundBytes;
+  request.follow_redirects = true;
+  request.max_redirects = 5;
   // Direct connections only: through a proxy the address check would judge
   // the proxy instead of the sound host.
-  connect_directly(t.curl);
-  connect_only_to_public_addresses(t.curl, reach);
-  curl_easy_setopt(t.curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(t.curl, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(t.curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &t);
-  const CURLcode rc = curl_easy_perform(t.curl);
+  request.proxy = "";
+  reach_only_public_addresses(request, reach);
+  // The status and type are looked at before the first body byte: a refused
+  // answer's body is never read.
+  bool judged = false;
+  std::optional<SoundFetchError> refusal;
+  request.accept_body = [&judged, &refusal](long status, const platform::HttpHeaders& headers) {
+    judged = true;
+    refusal = judge_head(status, headers);
+    return !refusal;
+  };
+  platform::HttpReply reply = platform::run_http_request(request);
 
-  std::optional<SoundFetchError> error = t.refusal;
-  if (!error && rc != CURLE_OK) {
-    error = SoundFetchError{SoundFetchError::Kind::Client, errbuf[0] ? errbuf : curl_easy_strerror(rc), 0};
-  }
-  // An empty body never reaches the write callback: judge the head here.
-  if (!error && !t.checked) error = judge_head(t);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(t.curl);
+  std::optional<SoundFetchError> error = refusal;
+  if (!error && reply.end == platform::HttpEnd::TooLarge)
+    error = SoundFetchError{SoundFetchError::Kind::TooLarge, {}, 0};
+  if (!error && reply.end == platform::HttpEnd::Failed)
+    error = SoundFetchError{SoundFetchError::Kind::Client, std::move(reply.error_text), 0};
+  // An empty body never reaches the check above: judge the head here.
+  if (!error && !judged) error = judge_head(reply.status, reply.headers);
   if (error) return std::unexpected(std::move(*error));
-  return FetchedSound{effective_sound_content_type(t.content_type), std::move(t.body)};
+  return FetchedSound{effective_sound_content_type(platform::http_header_value(reply.headers, "content-type")),
+                      std::move(reply.body)};
 }
 
 std::string sound_fetch_command_text(const SoundFetchError& e) {

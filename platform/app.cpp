@@ -16,12 +16,45 @@ App::App(Clock& clock, std::size_t runtime_threads) : clock_(clock), runtime_(ru
 App::~App() {
   runtime_.stop();
   runtime_.join();
+  // The state records go while the rest of the App still exists: a record
+  // that owns a thread stops and joins it, and the thread may still call the
+  // App on its way out.
+  std::map<std::type_index, std::shared_ptr<void>> states;
+  {
+    std::lock_guard lk(state_m_);
+    states.swap(states_);
+  }
+  states.clear();
 }
 
 void App::record(std::string op, std::string label, std::string detail) {
   journal_.push_back({std::move(op), std::move(label), std::move(detail)});
-  if (journal_observer_) journal_observer_(journal_.back());
+  if (journal_observer_) unseen_.push_back(journal_.back());
   if (journal_.size() > kJournalLimit) journal_.pop_front();
+}
+
+void App::tell_observer() {
+  std::unique_lock lk(m_);
+  // One thread hands everything over, so the observer sees the journal's
+  // order; a record made meanwhile (by the observer itself too) is picked up
+  // by this loop.
+  if (telling_) return;
+  telling_ = true;
+  while (!unseen_.empty()) {
+    const Recorded next = std::move(unseen_.front());
+    unseen_.pop_front();
+    const auto observer = journal_observer_;
+    lk.unlock();
+    try {
+      if (observer) observer(next);
+    } catch (...) {
+      lk.lock();
+      telling_ = false;
+      throw;
+    }
+    lk.lock();
+  }
+  telling_ = false;
 }
 
 void App::set_journal_observer(std::function<void(const Recorded&)> observer) {
@@ -39,31 +72,40 @@ std::optional<std::string> App::take_failure(const std::string& op, const std::s
 
 Result<void> App::op(const std::string& name, const std::string& label, const std::string& detail,
                      const std::function<void(WindowInfo&)>& apply) {
-  std::lock_guard lk(m_);
-  auto it = windows_.find(label);
-  if (it == windows_.end() || it->second.closed) return std::unexpected("window not found: " + label);
-  if (auto f = take_failure(name, label)) return std::unexpected(*f);
-  record(name, label, detail);
-  apply(it->second);
+  {
+    std::lock_guard lk(m_);
+    auto it = windows_.find(label);
+    if (it == windows_.end() || it->second.closed) return std::unexpected("window not found: " + label);
+    if (auto f = take_failure(name, label)) return std::unexpected(*f);
+    record(name, label, detail);
+    apply(it->second);
+  }
+  tell_observer();
   return {};
 }
 
 Result<void> App::create_window(const WindowSpec& spec) {
-  std::lock_guard lk(m_);
-  if (auto f = take_failure("create", spec.label)) return std::unexpected(*f);
-  auto it = windows_.find(spec.label);
-  if (it != windows_.end() && !it->second.closed)
-    return std::unexpected("a window with label `" + spec.label + "` already exists");
-  WindowInfo w;
-  w.spec = spec;
-  w.url = page_address(spec.url);
-  w.visible = spec.visible;
-  w.focused = spec.visible && spec.focus;
-  windows_[spec.label] = w;
-  record("create", spec.label, w.url);
-  if (auto backend = current_backend()) {
-    post_main([backend, spec, address = w.url] { backend->create_window(spec, address); });
+  {
+    std::lock_guard lk(m_);
+    if (auto f = take_failure("create", spec.label)) return std::unexpected(*f);
+    auto it = windows_.find(spec.label);
+    if (it != windows_.end() && !it->second.closed)
+      return std::unexpected("a window with label `" + spec.label + "` already exists");
+    WindowInfo w;
+    w.spec = spec;
+    w.url = page_address(spec.url);
+    w.visible = spec.visible;
+    w.focused = spec.visible && spec.focus;
+    windows_[spec.label] = w;
+    record("create", spec.label, w.url);
+    // Queued under the lock so that the backend sees windows in the order
+    // they were made.
+    if (auto backend = current_backend()) {
+      queue_main([backend, spec, address = w.url] { backend->create_window(spec, address); });
+    }
   }
+  wake_backend();
+  tell_observer();
   return {};
 }
 
@@ -150,34 +192,43 @@ void App::request_close(const std::string& label) {
     record("close_requested", label, "");
     hook = window_hook_;
   }
+  tell_observer();
   WindowEvent ev{label, WindowEventKind::CloseRequested, false};
   if (hook) hook(*this, ev);
   if (!ev.close_prevented) (void)close(label);
 }
 
 Result<void> App::emit_all(const std::string& event, const Json& payload) {
-  std::lock_guard lk(m_);
-  if (auto f = take_failure("emit", event)) return std::unexpected(*f);
-  emitted_.emplace_back(event, payload);
-  if (emitted_.size() > kJournalLimit) emitted_.pop_front();
-  record("emit", "", event);
-  if (auto backend = current_backend()) {
-    const auto script = event_script(event, payload.dump(-1, ' ', true, Json::error_handler_t::replace));
-    for (const auto& [label, w] : windows_)
-      if (!w.closed) post_main([backend, label, script] { backend->eval(label, script); });
+  {
+    std::lock_guard lk(m_);
+    if (auto f = take_failure("emit", event)) return std::unexpected(*f);
+    emitted_.emplace_back(event, payload);
+    if (emitted_.size() > kJournalLimit) emitted_.pop_front();
+    record("emit", "", event);
+    if (auto backend = current_backend()) {
+      const auto script = event_script(event, payload.dump(-1, ' ', true, Json::error_handler_t::replace));
+      for (const auto& [label, w] : windows_)
+        if (!w.closed) queue_main([backend, label, script] { backend->eval(label, script); });
+    }
   }
+  wake_backend();
+  tell_observer();
   return {};
 }
 
 Result<void> App::install_tray(TraySpec spec, std::function<void(const std::string&)> on_menu,
                                std::function<void(const TrayEvent&)> on_icon) {
-  std::lock_guard lk(m_);
-  if (auto f = take_failure("tray", "")) return std::unexpected(*f);
-  tray_ = std::move(spec);
-  on_tray_menu_ = std::move(on_menu);
-  on_tray_icon_ = std::move(on_icon);
-  record("tray", "", tray_->tooltip);
-  if (auto backend = current_backend()) post_main([backend, spec = *tray_] { backend->install_tray(spec); });
+  {
+    std::lock_guard lk(m_);
+    if (auto f = take_failure("tray", "")) return std::unexpected(*f);
+    tray_ = std::move(spec);
+    on_tray_menu_ = std::move(on_menu);
+    on_tray_icon_ = std::move(on_icon);
+    record("tray", "", tray_->tooltip);
+    if (auto backend = current_backend()) queue_main([backend, spec = *tray_] { backend->install_tray(spec); });
+  }
+  wake_backend();
+  tell_observer();
   return {};
 }
 
@@ -193,6 +244,7 @@ void App::tray_menu_click(const std::string& id) {
     f = on_tray_menu_;
     record("tray_menu", "", id);
   }
+  tell_observer();
   if (f) f(id);
 }
 
@@ -207,6 +259,7 @@ void App::tray_icon_event(const TrayEvent& e) {
            std::string(kinds[static_cast<int>(e.kind)]) + " " + buttons[static_cast<int>(e.button)] +
                (e.state == ButtonState::Up ? " up" : " down"));
   }
+  tell_observer();
   if (f) f(e);
 }
 
@@ -281,11 +334,14 @@ std::optional<PageBody> App::page(std::string_view path) const {
 }
 
 void App::page_loaded(const std::string& label, const std::string& address) {
-  std::lock_guard lk(m_);
-  auto it = windows_.find(label);
-  if (it == windows_.end() || it->second.closed) return;
-  it->second.url = address;
-  record("loaded", label, address);
+  {
+    std::lock_guard lk(m_);
+    auto it = windows_.find(label);
+    if (it == windows_.end() || it->second.closed) return;
+    it->second.url = address;
+    record("loaded", label, address);
+  }
+  tell_observer();
 }
 
 void App::deliver_answer(const std::string& label, std::int64_t id, bool ok, const std::string& json_text) {
@@ -330,6 +386,7 @@ bool App::run_bridge_command(const CommandCall& call) {
     if (emitted_.size() > kJournalLimit) emitted_.pop_front();
     record("emit", label, name);
   }
+  tell_observer();
   to_backend([label, script = event_script(name, payload.dump(-1, ' ', true, Json::error_handler_t::replace))](
                  WindowBackend& b) { b.eval(label, script); });
   answer(true, "null");
@@ -348,16 +405,25 @@ Result<void> App::open_url(const std::string& url) {
     opener = url_opener_;
     record("open_url", "", url);
   }
+  tell_observer();
   if (!opener) return std::unexpected("no URL opener installed");
   return opener(url);
 }
 
 void App::post_main(std::function<void()> f) {
+  queue_main(std::move(f));
+  wake_backend();
+}
+
+void App::queue_main(std::function<void()> f) {
   {
     std::lock_guard lk(loop_m_);
     loop_queue_.push_back(std::move(f));
   }
   loop_cv_.notify_all();
+}
+
+void App::wake_backend() {
   const auto backend = current_backend();
   if (backend) backend->wake();
 }

@@ -259,7 +259,10 @@ class App {
   void fail_next(const std::string& op, const std::string& label, const std::string& message);
   std::vector<std::pair<std::string, Json>> emitted() const;
   // Sees every recorded operation as it happens (the headless program prints
-  // them, so that what it does can be observed from outside).
+  // them, so that what it does can be observed from outside), in the order
+  // they were recorded. It is called with none of the App's locks held, so it
+  // may call the App; an operation recorded while it runs reaches it once it
+  // has returned.
   void set_journal_observer(std::function<void(const Recorded&)> observer);
 
  private:
@@ -271,7 +274,15 @@ class App {
   std::shared_ptr<WindowBackend> current_backend() const;
   // The bridge's own commands (events between pages); true when handled.
   bool run_bridge_command(const CommandCall& call);
+  // Under m_: adds to the journal, and to what the observer has still to see.
   void record(std::string op, std::string label, std::string detail);
+  // Without m_: hands the observer what was recorded, in order, on one
+  // thread at a time. Called after every section that may have recorded.
+  void tell_observer();
+  // Queues `f` for the main thread without waking the backend (safe under m_);
+  // wake_backend() afterwards, outside m_.
+  void queue_main(std::function<void()> f);
+  void wake_backend();
 
   Clock& clock_;
   mutable std::mutex state_m_;
@@ -292,6 +303,8 @@ class App {
   std::function<bool(const std::string&, const std::string&, const std::string&)> access_check_;
   std::function<Result<void>(const std::string&)> url_opener_;
   std::function<void(const Recorded&)> journal_observer_;
+  std::deque<Recorded> unseen_;  // recorded, not yet handed to the observer
+  bool telling_ = false;         // a thread is handing unseen_ to the observer
   mutable std::mutex backend_m_;
   std::shared_ptr<WindowBackend> backend_;
   PageSource page_source_;

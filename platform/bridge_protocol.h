@@ -23,7 +23,9 @@ namespace velmo::platform {
 // The name pages post to: window.webkit.messageHandlers.velmoIpc.
 inline constexpr const char* kBridgeHandlerName = "velmoIpc";
 
-// The script injected at document start, holding `token`.
+// The script injected at document start, holding `token`: the text of
+// platform/bridge_script.js (embedded by the build), whose "@TOKEN@" marker
+// becomes `token` as a string literal.
 std::string bridge_script(std::string_view token);
 
 // A fresh random token (hex) for one run of the program.

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace velmo {
@@ -13,6 +15,14 @@ class SystemClock final : public Clock {
   }
   Mono monotonic() override { return std::chrono::steady_clock::now(); }
   void sleep_for(std::chrono::nanoseconds d) override { std::this_thread::sleep_for(d); }
+  bool sleep_for(std::chrono::nanoseconds d, const std::stop_token& stop) override {
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock lk(m);
+    // Nothing else notifies: only the stop or the time ends the wait.
+    (void)cv.wait_for(lk, stop, d, [] { return false; });
+    return !stop.stop_requested();
+  }
 };
 
 }  // namespace
@@ -38,16 +48,19 @@ Clock::Mono ManualClock::monotonic() {
   return Mono(std::chrono::duration_cast<Mono::duration>(mono_));
 }
 
-void ManualClock::sleep_for(std::chrono::nanoseconds d) {
+void ManualClock::sleep_for(std::chrono::nanoseconds d) { (void)sleep_for(d, std::stop_token()); }
+
+bool ManualClock::sleep_for(std::chrono::nanoseconds d, const std::stop_token& stop) {
   std::unique_lock lk(m_);
   const auto until = mono_ + d;
   ++sleepers_;
   const auto entry = wakes_.emplace(until, 0);
   cv_.notify_all();
-  cv_.wait(lk, [&] { return mono_ >= until; });
+  const bool reached = cv_.wait(lk, stop, [&] { return mono_ >= until; });
   wakes_.erase(entry);
   --sleepers_;
   cv_.notify_all();
+  return reached;
 }
 
 void ManualClock::advance(std::chrono::nanoseconds d) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <stop_token>
 
 namespace velmo {
 
@@ -17,6 +18,9 @@ class Clock {
   virtual std::int64_t wall_ms() = 0;
   virtual Mono monotonic() = 0;
   virtual void sleep_for(std::chrono::nanoseconds d) = 0;
+  // Sleeps like sleep_for but wakes as soon as `stop` is requested; answers
+  // false when it was woken by the stop, true when the time has passed.
+  virtual bool sleep_for(std::chrono::nanoseconds d, const std::stop_token& stop) = 0;
 };
 
 // The real clock of the process.
@@ -34,9 +38,10 @@ class ManualClock final : public Clock {
   std::int64_t wall_ms() override;
   Mono monotonic() override;
   void sleep_for(std::chrono::nanoseconds d) override;
+  bool sleep_for(std::chrono::nanoseconds d, const std::stop_token& stop) override;
   void advance(std::chrono::nanoseconds d);
   void set_wall_ms(std::int64_t ms);
-  // Number of threads currently blocked in sleep_for.
+  // Number of threads currently blocked in either sleep_for.
   int sleepers();
   // Blocks until `n` threads sleep (a test's way to know a worker is parked).
   void wait_for_sleepers(int n);
@@ -55,7 +60,7 @@ class ManualClock final : public Clock {
   int parked_locked() const;
 
   std::mutex m_;
-  std::condition_variable cv_;
+  std::condition_variable_any cv_;
   std::int64_t wall_;
   std::chrono::nanoseconds mono_{0};
   int sleepers_ = 0;

@@ -82,8 +82,8 @@ std::vector<std::string> sound_player_argv(const SoundPlayer& player, double vol
   return {prog, path};
 }
 
-std::expected<int, std::string> run_sound_player(const SoundPlayer& player, double volume,
-                                                 const std::filesystem::path& file) {
+std::expected<pid_t, std::string> start_sound_player(const SoundPlayer& player, double volume,
+                                                     const std::filesystem::path& file) {
   std::vector<std::string> args = sound_player_argv(player, volume, file);
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -92,8 +92,15 @@ std::expected<int, std::string> run_sound_player(const SoundPlayer& player, doub
   pid_t pid = -1;
   const int rc = ::posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) return std::unexpected(std::string(std::strerror(rc)));
+  return pid;
+}
+
+std::expected<int, std::string> run_sound_player(const SoundPlayer& player, double volume,
+                                                 const std::filesystem::path& file) {
+  auto pid = start_sound_player(player, volume, file);
+  if (!pid) return std::unexpected(pid.error());
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  while (::waitpid(*pid, &status, 0) < 0) {
     if (errno != EINTR) return std::unexpected(std::string(std::strerror(errno)));
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);

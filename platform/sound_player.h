@@ -1,6 +1,8 @@
 #pragma once
 // The platform's sound player: the first of /usr/bin/afplay, paplay, pw-play,
 // aplay and ffplay found, started with an argument vector (never a shell).
+#include <sys/types.h>
+
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -34,6 +36,11 @@ std::optional<SoundPlayer> find_sound_player(const std::vector<SoundPlayerCandid
 
 // The argument vector (program first) that plays `file` at `volume` (0 to 1).
 std::vector<std::string> sound_player_argv(const SoundPlayer& player, double volume, const std::filesystem::path& file);
+
+// Starts the player with the process's standard streams and does not wait
+// for it; its process id, or the reason it could not be started.
+std::expected<pid_t, std::string> start_sound_player(const SoundPlayer& player, double volume,
+                                                     const std::filesystem::path& file);
 
 // Starts the player with the process's standard streams and waits for it;
 // its exit status, or the reason it could not be started.

@@ -40,9 +40,9 @@ void log_startup_step(const char* step, const DResult<T>& result) {
 
 }  // namespace
 
-void spawn_detached(std::function<void()> body) {
+std::jthread start_owned_thread(std::function<void(std::stop_token)> body) {
   try {
-    std::thread(std::move(body)).detach();
+    return std::jthread(std::move(body));
   } catch (const std::system_error& e) {
     std::cerr << "failed to spawn thread: " << e.what() << std::endl;
     std::_Exit(101);
@@ -62,15 +62,30 @@ void run_startup_sync(platform::App& app) {
 void start_desktop_background_services(platform::App& app, DesktopState& state) {
   // Every area's rows join the route table before the server starts.
   install_local_api_routes(app, state);
+  auto services = app.state_or_default<BackgroundServices>();
   // The local overlay server starts its own thread and returns.
   auto server_config = overlay_server_config();
   server_config.package_shell = overlay_package_shell_route(app.state<StoreState>());
-  if (auto r = start_overlay_http_server(app, std::move(server_config)); !r) {
-    std::cerr << r.error().display() << std::endl;
+  auto server = run_overlay_server(app, std::move(server_config));
+  if (!server) {
+    std::cerr << server.error().display() << std::endl;
     std::_Exit(101);
   }
-  spawn_detached([&app] { run_dashboard_watchdog(app); });
+  services->server = std::move(*server);
+  services->dashboard_watchdog =
+      start_owned_thread([&app](const std::stop_token& stop) { run_dashboard_watchdog(app, stop); });
   boost::asio::post(app.runtime(), [&app] { run_startup_sync(app); });
+}
+
+void stop_desktop_background_services(platform::App& app) {
+  auto services = app.state<BackgroundServices>();
+  if (!services) return;
+  // The threads first, then the server they write their log lines beside.
+  services->startup_wait.request_stop();
+  services->dashboard_watchdog.request_stop();
+  if (services->startup_wait.joinable()) services->startup_wait.join();
+  if (services->dashboard_watchdog.joinable()) services->dashboard_watchdog.join();
+  if (services->server) services->server->stop();
 }
 
 }  // namespace velmo

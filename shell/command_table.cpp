@@ -145,8 +145,9 @@ CommandTable build() {
       task_command(
           "play_notif_sound",
           [](App& app, std::string src, double volume) {
-            return on_state(app,
-                            [&](auto& s) { return play_notif_sound(s, src, volume, registered_fetch_reach(app)); });
+            const auto children = app.state_or_default<platform::ChildWatch>();
+            return on_state(
+                app, [&](auto& s) { return play_notif_sound(s, *children, src, volume, registered_fetch_reach(app)); });
           },
           Text{"src"}, Number{"volume"}),
       // Dock.

@@ -24,10 +24,10 @@ bool dashboard_ready(platform::App& app) {
 
 }  // namespace
 
-void run_startup_wait(platform::App& app, Clock::Mono t0) {
+void run_startup_wait(platform::App& app, Clock::Mono t0, const std::stop_token& stop) {
   Clock& clock = app.clock();
   const auto elapsed = clock.monotonic() - t0;
-  if (elapsed < kSplashMinimum) clock.sleep_for(kSplashMinimum - elapsed);
+  if (elapsed < kSplashMinimum && !clock.sleep_for(kSplashMinimum - elapsed, stop)) return;
 
   const auto deadline = clock.monotonic() + kReadyDeadline;
   auto last_nudge = clock.monotonic();
@@ -39,7 +39,7 @@ void run_startup_wait(platform::App& app, Clock::Mono t0) {
       nudge_main_dashboard(app);
       last_nudge = clock.monotonic();
     }
-    clock.sleep_for(kCheckEvery);
+    if (!clock.sleep_for(kCheckEvery, stop)) return;
   }
 
   if (app.has_window("main")) {
@@ -93,11 +93,8 @@ void dashboard_watchdog_check(platform::App& app) {
   if (auto address = app.url("main"); address && boost::urls::parse_uri(*address)) (void)app.navigate("main", *address);
 }
 
-void run_dashboard_watchdog(platform::App& app) {
-  for (;;) {
-    app.clock().sleep_for(kWatchdogEvery);
-    dashboard_watchdog_check(app);
-  }
+void run_dashboard_watchdog(platform::App& app, const std::stop_token& stop) {
+  while (app.clock().sleep_for(kWatchdogEvery, stop)) dashboard_watchdog_check(app);
 }
 
 }  // namespace velmo

@@ -28,6 +28,7 @@
 #include "shell/splash.h"
 #include "shell/windows.h"
 #include "song_requests/ai_worker.h"
+#include "song_requests/song_request_threads.h"
 #include "store/data_dir.h"
 #include "store/db.h"
 #include "store/file_modes.h"
@@ -115,7 +116,8 @@ DResult<void> setup_app(platform::App& app, const platform::EnvLookup& env) {
   // The song-request AI worker.
   if (auto r = start_song_request_ai_worker(app); !r) return r;
   // The start-up thread swaps the splash for the dashboard.
-  spawn_detached([&app, t0] { run_startup_wait(app, t0); });
+  app.state_or_default<BackgroundServices>()->startup_wait =
+      start_owned_thread([&app, t0](const std::stop_token& stop) { run_startup_wait(app, t0, stop); });
   return {};
 }
 
@@ -163,8 +165,9 @@ int run(int argc, char** argv, const StartedHook& on_started, const BackendOpene
       fatal("VELMO_LOCAL_PORT must be a port number from 1 to 65535, not \"" + *port + "\".");
     build_settings().local_port = value;
   }
-  // The app lives until the process ends: detached threads and tasks may
-  // still reach it while the process exits.
+  // The app lives until the process ends: the threads the shell owns are
+  // stopped before it returns, but tasks on its run time may still reach it
+  // while the process exits.
   auto* app = new platform::App();
   auto backend = open_backend && !wants_headless(argc, argv) ? open_backend(*app) : nullptr;
   if (backend) {
@@ -197,7 +200,11 @@ int run(int argc, char** argv, const StartedHook& on_started, const BackendOpene
     instance = std::move(*claimed);
   }
 
-  app->set_url_opener(platform::open_with_system_handler);
+  // Processes the program starts and leaves running (opened URLs, sounds)
+  // are waited for here.
+  auto children = app->state_or_default<platform::ChildWatch>();
+  app->set_url_opener(
+      [children](const std::string& url) { return platform::open_with_system_handler(*children, url); });
   app->set_window_event_hook(on_window_event);
   app->set_command_handler(dispatch_command);
   app->set_access_check([](const std::string& label, const std::string& page_url, const std::string& command) {
@@ -209,17 +216,29 @@ int run(int argc, char** argv, const StartedHook& on_started, const BackendOpene
   }
   if (auto r = setup_app(*app, env); !r) fatal("error while running VELMO desktop app: " + r.error().display());
 
-  std::thread([app] {
+  // A byte on the pipe ends the event loop: from the signal handler, or from
+  // the way out below to end this thread when something else ended the loop.
+  std::jthread end_signal = start_owned_thread([app](const std::stop_token& stop) {
     char byte = 0;
     while (::read(end_signal_pipe[0], &byte, 1) < 0 && errno == EINTR) {
     }
-    app->exit(0);
-  }).detach();
+    if (!stop.stop_requested()) app->exit(0);
+  });
 
   if (on_started) on_started(*app, backend);
   const int code = app->run();
-  // Nothing is stopped or flushed on the way out: background threads keep
-  // running until the process ends.
+  // On the way out the shell's own threads are stopped and joined while the
+  // App and its state still exist: the signal thread, the start-up wait and
+  // the watchdog, then the local server, then the song requests' AI worker
+  // and test removals, then the wait for started processes (which are left
+  // running). The App, its run time and the state records are not torn
+  // down: the process ends right after.
+  end_signal.request_stop();
+  on_end_signal(0);
+  end_signal.join();
+  stop_desktop_background_services(*app);
+  stop_song_request_threads(*app);
+  children->stop();
   instance.reset();
   std::fflush(stdout);
   std::fflush(stderr);

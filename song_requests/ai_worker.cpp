@@ -1,13 +1,12 @@
 #include "song_requests/ai_worker.h"
 
 #include <chrono>
-#include <system_error>
-#include <thread>
 
 #include "song_requests/ai_queue.h"
 #include "song_requests/groq_client.h"
 #include "song_requests/song_request_parser.h"
 #include "song_requests/song_request_settings.h"
+#include "song_requests/song_request_threads.h"
 #include "store/json_members.h"
 #include "store/text.h"
 
@@ -45,7 +44,7 @@ std::optional<SongRequestInput> accepted_request(const json& result, const std::
 
 }  // namespace
 
-void process_song_request_ai_batch(StoreState& store, SongRequestsState& songs) {
+void process_song_request_ai_batch(StoreState& store, SongRequestsState& songs, const std::stop_token& stop) {
   auto settings = song_request_settings(store, songs);
   if (!settings) return;
   if (!song_request_setting_on(*settings, "enabled")) {
@@ -54,10 +53,10 @@ void process_song_request_ai_batch(StoreState& store, SongRequestsState& songs) 
   }
   if (!song_request_setting_on(*settings, "smartAiEnabled")) return;
   const std::string key = song_request_ai_key(*settings);
-  if (key.empty()) return;
+  if (key.empty() || stop.stop_requested()) return;
   const auto batch = take_song_request_ai_batch(songs, kSongRequestAiBatchLimit);
   if (batch.empty()) return;
-  auto answer = groq_song_request_completion(key, batch);
+  auto answer = groq_song_request_completion(key, batch, stop);
   if (!answer || !answer->is_object()) return;
   const auto results = answer->find("results");
   if (results == answer->end() || !results->is_array()) return;
@@ -67,23 +66,25 @@ void process_song_request_ai_batch(StoreState& store, SongRequestsState& songs) 
   }
 }
 
-void run_song_request_ai_worker(platform::App& app, const std::stop_token& stop) {
-  while (!stop.stop_requested()) {
-    app.clock().sleep_for(kCyclePause);
-    if (stop.stop_requested()) return;
-    auto store = app.state<StoreState>();
-    auto songs = app.state<SongRequestsState>();
-    if (store && songs) process_song_request_ai_batch(*store, *songs);
+void run_song_request_ai_worker(Clock& clock, const std::weak_ptr<StoreState>& store,
+                                const std::weak_ptr<SongRequestsState>& songs, const std::stop_token& stop) {
+  while (clock.sleep_for(kCyclePause, stop)) {
+    auto s = store.lock();
+    auto q = songs.lock();
+    if (s && q) process_song_request_ai_batch(*s, *q, stop);
   }
 }
 
 DResult<void> start_song_request_ai_worker(platform::App& app) {
-  try {
-    std::thread([&app] { run_song_request_ai_worker(app, std::stop_token()); }).detach();
-  } catch (const std::system_error&) {
-    return fail("failed to spawn thread");
-  }
-  return {};
+  // The loop reaches the application only through these, so it may still be
+  // running while the application lets go of its records.
+  Clock& clock = app.clock();
+  std::weak_ptr<StoreState> store = app.state<StoreState>();
+  std::weak_ptr<SongRequestsState> songs = app.state<SongRequestsState>();
+  return start_song_request_thread(
+      app, [&clock, store = std::move(store), songs = std::move(songs)](const std::stop_token& stop) {
+        run_song_request_ai_worker(clock, store, songs, stop);
+      });
 }
 
 }  // namespace velmo

@@ -1,13 +1,10 @@
 #include "song_requests/groq_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <expected>
-#include <memory>
 
 #include "platform/build_settings.h"
-#include "platform/curl_global.h"
+#include "platform/http_request.h"
 #include "song_requests/song_request_settings.h"
 #include "store/json_members.h"
 #include "store/json_text.h"
@@ -28,16 +25,6 @@ constexpr const char* kUserPromptHead =
 
 std::string dump_compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-size_t collect_body(char* data, size_t size, size_t n, void* user) {
-  static_cast<std::string*>(user)->append(data, size * n);
-  return size * n;
-}
-
-struct CurlFree {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
 struct Reply {
   long status = 0;
   std::string body;
@@ -45,44 +32,27 @@ struct Reply {
 
 // One POST of the JSON body with the key as bearer token; the HTTP client's
 // own text on failure. The key goes only into the Authorization header.
-std::expected<Reply, std::string> post_json(const std::string& url, const std::string& key, const std::string& body) {
+std::expected<Reply, std::string> post_json(const std::string& url, const std::string& key, std::string body,
+                                            const std::stop_token& stop) {
   // A line break in the key would end the header early and write others.
   if (std::any_of(key.begin(), key.end(), [](unsigned char ch) { return ch < 0x20 || ch == 0x7F; }))
     return std::unexpected("invalid header value");
-  platform::ensure_curl_global();
-  std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
-  if (!curl) return std::unexpected("failed to build the HTTP client");
-  curl_slist* raw_headers = nullptr;
-  for (const std::string& h :
-       {"Authorization: Bearer " + key, std::string("Content-Type: application/json"), std::string("Expect:")}) {
-    curl_slist* next = curl_slist_append(raw_headers, h.c_str());
-    if (!next) {
-      curl_slist_free_all(raw_headers);
-      return std::unexpected("failed to build the HTTP client");
-    }
-    raw_headers = next;
-  }
-  std::unique_ptr<curl_slist, CurlFree> headers(raw_headers);
-  char errbuf[CURL_ERROR_SIZE] = {0};
-  Reply reply;
-  CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(build_settings().ai_timeout_ms));
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  platform::HttpRequest request;
+  request.method = platform::HttpMethod::Post;
+  request.url = url;
+  request.headers = {"Authorization: Bearer " + key, "Content-Type: application/json", "Expect:"};
+  request.body = std::move(body);
+  request.limits.total_timeout = std::chrono::milliseconds(build_settings().ai_timeout_ms);
   // The key must reach no other server than the configured one.
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
-  const CURLcode rc = curl_easy_perform(c);
-  if (rc != CURLE_OK) return std::unexpected(std::string(errbuf[0] ? errbuf : curl_easy_strerror(rc)));
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
-  return reply;
+  request.follow_redirects = false;
+  // A stopping worker gives the exchange up at once.
+  if (stop.stop_possible()) request.stop_requested = [&stop] { return stop.stop_requested(); };
+  platform::HttpReply reply = platform::run_http_request(request);
+  if (reply.end != platform::HttpEnd::Complete) {
+    if (reply.fault == platform::HttpFault::NoClient) return std::unexpected("failed to build the HTTP client");
+    return std::unexpected(std::move(reply.error_text));
+  }
+  return Reply{reply.status, std::move(reply.body)};
 }
 
 std::expected<json, std::string> parse_json(const std::string& text) {
@@ -113,9 +83,10 @@ json groq_song_request_body(const std::vector<json>& comments) {
               {"temperature", 0}};
 }
 
-DResult<json> groq_song_request_completion(const std::string& key, const std::vector<json>& comments) {
+DResult<json> groq_song_request_completion(const std::string& key, const std::vector<json>& comments,
+                                           const std::stop_token& stop) {
   const std::string url = trim(build_settings().ai_origin) + kGroqCompletionsPath;
-  auto reply = post_json(url, trim(key), dump_compact(groq_song_request_body(comments)));
+  auto reply = post_json(url, trim(key), dump_compact(groq_song_request_body(comments)), stop);
   if (!reply) return fail("Groq tidak dapat dihubungi: " + reply.error());
   auto answer = parse_json(reply->body);
   if (!answer) return fail("Respons Groq tidak valid: " + answer.error());

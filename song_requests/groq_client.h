@@ -2,6 +2,7 @@
 // The AI classifier's client of the chat-completions service: one request
 // per batch of comments under the user's own key, the answer's classifier
 // JSON handed back, or one of five fixed failure texts.
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@ nlohmann::json groq_song_request_body(const std::vector<nlohmann::json>& comment
 // service's own error message (or "Groq request gagal"), "Groq tidak
 // mengembalikan hasil classifier." and "JSON classifier Groq tidak valid: {}".
 // The exchange is given up after the build settings' AI time-out, which
-// counts as not reaching the service.
+// counts as not reaching the service; so is a stop request on `stop`.
 DResult<nlohmann::json> groq_song_request_completion(const std::string& key,
-                                                     const std::vector<nlohmann::json>& comments);
+                                                     const std::vector<nlohmann::json>& comments,
+                                                     const std::stop_token& stop = {});
 
 // Classifies one made-up comment with the key; any classifier answer counts
 // as success.

@@ -25,8 +25,7 @@ LoadedStore read_document(std::optional<nlohmann::json> stored) {
 
 // The stored playlist, taken from the kept one while the row still holds the
 // bytes that were kept. Called under the playlist lock.
-DResult<LoadedStore> load_under_lock(StoreState& state, SongRequestsState& songs) {
-  const auto& kept = songs.kept_playlist;
+DResult<LoadedStore> load_under_lock(StoreState& state, const std::optional<KeptSongRequestStore>& kept) {
   auto sealed = kv_read_sealed(state, kSongRequestNamespace, kSongRequestStoreKey,
                                kept ? std::span<const std::uint8_t>(kept->sealed) : std::span<const std::uint8_t>());
   if (!sealed) return fail(sealed.error());
@@ -121,9 +120,9 @@ std::string document_text(const SongRequestStore& store, const std::vector<std::
 
 // Stamps and stores the playlist and keeps it as stored; a failed save
 // forgets the kept playlist. Called under the playlist lock.
-DResult<std::shared_ptr<const SongRequestStore>> save_under_lock(StoreState& state, SongRequestsState& songs,
+DResult<std::shared_ptr<const SongRequestStore>> save_under_lock(StoreState& state,
+                                                                 std::optional<KeptSongRequestStore>& kept,
                                                                  SongRequestStore store) {
-  auto& kept = songs.kept_playlist;
   store.updated_at = now_ms();
   auto texts = item_texts(store, kept);
   if (!texts) {
@@ -160,14 +159,16 @@ DResult<SongRequestStore> load_song_request_store(StoreState& state) {
 
 DResult<std::shared_ptr<const SongRequestStore>> change_song_request_store(
     StoreState& state, SongRequestsState& songs, const std::function<DResult<void>(SongRequestStore&)>& change) {
-  std::lock_guard lock(songs.playlist_lock);
-  auto loaded = load_under_lock(state, songs);
+  auto lock = songs.kept_playlist.lock(kSongRequestPlaylistLockFailed);
+  if (!lock) return fail(lock.error());
+  auto& kept = **lock;
+  auto loaded = load_under_lock(state, kept);
   if (!loaded) return fail(loaded.error());
   if (auto r = change(loaded->store); !r) return fail(r.error());
   if (loaded->unreadable) {
     if (auto r = keep_unreadable(state, *loaded->unreadable); !r) return fail(r.error());
   }
-  return save_under_lock(state, songs, std::move(loaded->store));
+  return save_under_lock(state, kept, std::move(loaded->store));
 }
 
 DResult<nlohmann::json> clear_song_request_store(StoreState& state, SongRequestsState& songs) {

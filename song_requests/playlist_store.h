@@ -26,7 +26,8 @@ DResult<SongRequestStore> load_song_request_store(StoreState& store);
 
 // Loads the playlist, lets `change` work on it and saves it (stamping
 // "updatedAt"), all under the playlist lock; answers the playlist as it was
-// saved. A failing `change` saves nothing and is answered. Before a stored
+// saved. A failing `change` saves nothing and is answered, and so is a lock
+// an earlier holder left broken. Before a stored
 // document that could not be read is replaced, it is copied to
 // "state.unreadable" and a line is logged.
 //

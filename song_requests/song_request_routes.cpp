@@ -103,7 +103,7 @@ RouteReply delete_settings(SongRouteState& state, platform::App&, const LocalHtt
 }
 
 RouteReply run_test_trigger(SongRouteState& state, platform::App& app, const LocalHttpRequest&) {
-  return ok_or_bad_request(test_song_request_parser(state.store, state.songs, app.clock()));
+  return ok_or_bad_request(test_song_request_parser(app, state.store, state.songs));
 }
 
 constexpr LocalApiStateRow<SongRouteState> kRows[] = {

@@ -95,8 +95,9 @@ DResult<json> song_request_settings(StoreState& state, SongRequestsState& songs)
     }
     return settings;
   };
-  std::lock_guard lock(songs.kept_settings_lock);
-  auto& kept = songs.kept_settings;
+  auto lock = songs.kept_settings.lock(kSongRequestSettingsLockFailed);
+  if (!lock) return fail(lock.error());
+  auto& kept = **lock;
   if (auto r = kv_get_kept(state, kSongRequestNamespace, kSongRequestSettingsKey, kept, over_defaults); !r)
     return fail(r.error());
   return kept ? kept->value : default_settings();
@@ -152,7 +153,8 @@ json public_song_request_settings(StoreState& state, const json& settings) {
 }
 
 DResult<json> update_song_request_settings(StoreState& state, SongRequestsState& songs, const json& input) {
-  std::lock_guard lock(songs.settings_lock);
+  auto turn = songs.settings_turn.lock(kSongRequestSettingsLockFailed);
+  if (!turn) return fail(turn.error());
   auto settings = song_request_settings(state, songs);
   if (!settings) return settings;
   apply_update(*settings, input);
@@ -167,7 +169,8 @@ DResult<json> update_song_request_settings(StoreState& state, SongRequestsState&
 }
 
 DResult<json> delete_song_request_ai_key(StoreState& state, SongRequestsState& songs) {
-  std::lock_guard lock(songs.settings_lock);
+  auto turn = songs.settings_turn.lock(kSongRequestSettingsLockFailed);
+  if (!turn) return fail(turn.error());
   auto settings = song_request_settings(state, songs);
   if (!settings) return settings;
   (*settings)["groqApiKey"] = "";

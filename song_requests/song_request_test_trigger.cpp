@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "song_requests/playlist_actions.h"
 #include "song_requests/playlist_store.h"
 #include "song_requests/song_request_parser.h"
 #include "song_requests/song_request_settings.h"
+#include "song_requests/song_request_threads.h"
 
 namespace velmo {
 namespace {
@@ -19,8 +18,9 @@ json remove_action(const std::string& id) { return json{{"action", "remove"}, {"
 
 }  // namespace
 
-DResult<json> test_song_request_parser(const std::shared_ptr<StoreState>& store,
-                                       const std::shared_ptr<SongRequestsState>& songs, Clock& clock) {
+DResult<json> test_song_request_parser(platform::App& app, const std::shared_ptr<StoreState>& store,
+                                       const std::shared_ptr<SongRequestsState>& songs) {
+  Clock& clock = app.clock();
   auto settings = song_request_settings(*store, *songs);
   if (!settings) return fail(settings.error());
   if (!song_request_setting_on(*settings, "enabled"))
@@ -45,15 +45,14 @@ DResult<json> test_song_request_parser(const std::shared_ptr<StoreState>& store,
   if (item == playlist->items.end()) return fail("Item Test Trigger tidak ditemukan.");
   const std::string id = item->id;
 
-  try {
-    std::thread([store, songs, &clock, id] {
-      clock.sleep_for(kSongRequestTestLifetime);
+  auto removal = start_song_request_thread(app, [store, songs, &clock, id](const std::stop_token& stop) {
+    if (clock.sleep_for(kSongRequestTestLifetime, stop))
       (void)mutate_song_request_store(*store, *songs, remove_action(id));
-    }).detach();
-  } catch (const std::system_error&) {
+  });
+  if (!removal) {
     // Without a thread to remove it later, the test entry goes at once.
     (void)mutate_song_request_store(*store, *songs, remove_action(id));
-    return fail("failed to spawn thread");
+    return fail(removal.error());
   }
 
   auto value = song_request_store_value(*store);

@@ -5,7 +5,6 @@
 // documents as last read.
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,19 +42,27 @@ struct SongRequestAiQueue {
   std::size_t size() const { return entries.size(); }
 };
 
+inline constexpr const char* kSongRequestPlaylistLockFailed = "Song request playlist lock failed.";
+inline constexpr const char* kSongRequestSettingsLockFailed = "Song request settings lock failed.";
+
+// The turn to change the settings document. It holds no data: its lock is
+// held across a whole read-change-store, while readers take only the kept
+// settings' own lock, so a chat entry never waits for a key test.
+struct SongRequestSettingsTurn {};
+
 struct SongRequestsState {
   Guarded<SongRequestAiQueue> song_request_ai_queue;
-  // Held across every load-change-save of the playlist document, so that a
-  // parser add, a playlist action and a delayed test removal never start from
-  // the same stored document and drop each other's change.
-  std::mutex playlist_lock;
-  std::optional<KeptSongRequestStore> kept_playlist;  // under playlist_lock
-  // Held across every read-change-store of the settings document.
-  std::mutex settings_lock;
+  // The playlist as last stored or read here. Its lock is held across every
+  // load-change-save of the playlist document, so that a parser add, a
+  // playlist action and a delayed test removal never start from the same
+  // stored document and drop each other's change.
+  Guarded<std::optional<KeptSongRequestStore>> kept_playlist;
+  // Held across every read-change-store of the settings document; taken
+  // before `kept_settings`, never while holding it.
+  Guarded<SongRequestSettingsTurn> settings_turn;
   // The settings as last read (the stored members over the defaults): they
   // are read for every chat entry.
-  std::mutex kept_settings_lock;
-  std::optional<KeptDocument> kept_settings;  // under kept_settings_lock
+  Guarded<std::optional<KeptDocument>> kept_settings;
 };
 
 }  // namespace velmo

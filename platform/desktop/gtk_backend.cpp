@@ -84,7 +84,19 @@ GtkBackend::GtkBackend(App& app, DesktopOptions options) : app_(app), options_(o
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppPageScheme);
 }
 
-GtkBackend::~GtkBackend() = default;  // the process ends with the toolkit still running
+// The process ends with the toolkit still running: the windows stay, but
+// their handlers are disconnected before the records they are given go.
+GtkBackend::~GtkBackend() {
+  for (const auto& [label, w] : windows_) disconnect(w);
+}
+
+void GtkBackend::disconnect(const Window& w) {
+  auto* data = w.signal.get();
+  if (!data) return;
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w.view), data);
+  g_signal_handlers_disconnect_by_data(w.view, data);
+  g_signal_handlers_disconnect_by_data(w.window, data);
+}
 
 WebKitWebView* GtkBackend::view(const std::string& label) const {
   auto it = windows_.find(label);
@@ -97,24 +109,29 @@ GtkWidget* GtkBackend::window(const std::string& label) const {
 }
 
 void GtkBackend::create_window(const WindowSpec& spec, const std::string& address) {
+  // A window made again under a label starts from nothing of the old one.
   if (windows_.count(spec.label)) close(spec.label);
-  auto* signal = signals_.emplace_back(std::make_unique<Signal>(Signal{this, spec.label})).get();
+  auto record = std::make_unique<Signal>(Signal{this, spec.label});
+  auto* signal = record.get();
 
-  auto* content = webkit_user_content_manager_new();
-  auto* script = webkit_user_script_new(bridge_script(token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  // The view keeps its own references to the content manager and the
+  // settings; the ones made here go when this function returns.
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+  {
+    g_autoptr(WebKitUserScript) script =
+        webkit_user_script_new(bridge_script(token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+  }
   const std::string message_signal = std::string("script-message-received::") + kBridgeHandlerName;
   g_signal_connect(content, message_signal.c_str(), G_CALLBACK(on_script_message), signal);
   webkit_user_content_manager_register_script_message_handler(content, kBridgeHandlerName);
 
-  auto* settings = webkit_settings_new();
+  g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, options_.developer_tools);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                             content, "settings", settings, nullptr));
-  g_object_unref(settings);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), signal);
   g_signal_connect(view, "create", G_CALLBACK(on_create), signal);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), signal);
@@ -144,7 +161,7 @@ void GtkBackend::create_window(const WindowSpec& spec, const std::string& addres
   g_signal_connect(win, "delete-event", G_CALLBACK(on_delete_event), signal);
   gtk_widget_show(GTK_WIDGET(view));
 
-  windows_[spec.label] = {win, view, content, address};
+  windows_[spec.label] = {win, view, std::move(record), address};
   webkit_web_view_load_uri(view, address.c_str());
   if (spec.visible) show(spec.label);
 }
@@ -168,9 +185,13 @@ void GtkBackend::focus(const std::string& label) {
 void GtkBackend::close(const std::string& label) {
   auto it = windows_.find(label);
   if (it == windows_.end()) return;
-  auto* win = it->second.window;
+  // Forgotten first and disconnected before it is destroyed, so that nothing
+  // the toolkit emits while tearing the window down reaches the backend; its
+  // signal record goes with `gone`.
+  const Window gone = std::move(it->second);
   windows_.erase(it);
-  gtk_widget_destroy(win);
+  disconnect(gone);
+  gtk_widget_destroy(gone.window);
 }
 
 void GtkBackend::eval(const std::string& label, const std::string& script) {
@@ -242,16 +263,16 @@ void GtkBackend::on_loaded(const std::string& label) {
 void GtkBackend::on_message(const std::string& label, WebKitJavascriptResult* message) {
   auto* value = webkit_javascript_result_get_js_value(message);
   if (!jsc_value_is_array(value)) return;
-  auto* token = jsc_value_object_get_property_at_index(value, 0);
-  auto* text = jsc_value_object_get_property_at_index(value, 1);
-  gchar* token_text = jsc_value_is_string(token) ? jsc_value_to_string(token) : nullptr;
-  gchar* body = jsc_value_is_string(text) ? jsc_value_to_string(text) : nullptr;
-  const bool from_bridge = token_text && !token_.empty() && token_ == token_text;
-  std::string message_text = body ? body : "";
-  g_free(token_text);
-  g_free(body);
-  g_object_unref(token);
-  g_object_unref(text);
+  bool from_bridge = false;
+  std::string message_text;
+  {
+    g_autoptr(JSCValue) token = jsc_value_object_get_property_at_index(value, 0);
+    g_autoptr(JSCValue) text = jsc_value_object_get_property_at_index(value, 1);
+    g_autofree gchar* token_text = jsc_value_is_string(token) ? jsc_value_to_string(token) : nullptr;
+    g_autofree gchar* body = jsc_value_is_string(text) ? jsc_value_to_string(text) : nullptr;
+    from_bridge = token_text && !token_.empty() && token_ == token_text;
+    if (body) message_text = body;
+  }
   // Only the bridge script knows the token: anything else posting to the
   // handler (a frame the script was not put into) is ignored.
   if (!from_bridge) return;
@@ -289,7 +310,7 @@ bool GtkBackend::click(const std::string& label, int x, int y) {
   // The pointer arrives, then the primary button goes down and up, as the
   // toolkit hands a person's click to the page.
   auto send = [&](GdkEventType type) {
-    GdkEvent* event = gdk_event_new(type);
+    g_autoptr(GdkEvent) event = gdk_event_new(type);
     if (type == GDK_MOTION_NOTIFY) {
       event->motion.window = GDK_WINDOW(g_object_ref(surface));
       event->motion.x = x;
@@ -305,7 +326,6 @@ bool GtkBackend::click(const std::string& label, int x, int y) {
     }
     gdk_event_set_device(event, pointer);
     gtk_main_do_event(event);
-    gdk_event_free(event);
   };
   send(GDK_MOTION_NOTIFY);
   send(GDK_BUTTON_PRESS);
@@ -337,16 +357,14 @@ void GtkBackend::snapshot_png(const std::string& label, const std::string& path,
       v, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Pending> p(static_cast<Pending*>(data));
-        GError* error = nullptr;
-        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        g_autoptr(GError) error = nullptr;
+        const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error), cairo_surface_destroy);
         if (!surface) {
-          std::string text = error ? error->message : "no picture";
-          if (error) g_error_free(error);
-          p->done(std::unexpected(text));
+          p->done(std::unexpected(std::string(error ? error->message : "no picture")));
           return;
         }
-        const auto status = cairo_surface_write_to_png(surface, p->path.c_str());
-        cairo_surface_destroy(surface);
+        const auto status = cairo_surface_write_to_png(surface.get(), p->path.c_str());
         if (status != CAIRO_STATUS_SUCCESS)
           p->done(std::unexpected(std::string(cairo_status_to_string(status))));
         else

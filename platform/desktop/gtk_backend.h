@@ -18,7 +18,6 @@ typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
-typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitJavascriptResult WebKitJavascriptResult;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _AppIndicator AppIndicator;
@@ -82,12 +81,17 @@ class GtkBackend final : public WindowBackend {
   bool decide_policy(const std::string& label, WebKitPolicyDecision* decision, int type);
 
  private:
+  // One window: its widgets (the toolkit owns them until the window is
+  // destroyed) and the record its signal handlers are given, which lives
+  // exactly as long as the handlers are connected.
   struct Window {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
-    WebKitUserContentManager* content = nullptr;
+    std::unique_ptr<Signal> signal;
     std::string home;  // the address the program gave the window
   };
+  // Disconnects every handler the backend connected for `w`.
+  static void disconnect(const Window& w);
   std::string home(const std::string& label) const;
   WebKitWebView* view(const std::string& label) const;
   GtkWidget* window(const std::string& label) const;
@@ -97,7 +101,6 @@ class GtkBackend final : public WindowBackend {
   std::string token_;
   WebKitWebContext* context_ = nullptr;
   std::map<std::string, Window> windows_;
-  std::vector<std::unique_ptr<Signal>> signals_;
   AppIndicator* indicator_ = nullptr;
   GtkWidget* tray_menu_ = nullptr;
   std::atomic<bool> wake_queued_{false};

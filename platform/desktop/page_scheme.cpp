@@ -12,29 +12,26 @@ namespace {
 void finish(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& content_type,
             std::string bytes) {
   auto* copy = new std::string(std::move(bytes));
-  GBytes* data = g_bytes_new_with_free_func(
+  g_autoptr(GBytes) data = g_bytes_new_with_free_func(
       copy->data(), copy->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, copy);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-  auto* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(data);
+  g_autoptr(WebKitURISchemeResponse) response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(data);
 }
 
 }  // namespace
 
 void GtkBackend::serve_page(WebKitURISchemeRequest* request) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+  g_autoptr(GUri) parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
   std::optional<PageBody> page;
   if (parsed) {
     const char* host = g_uri_get_host(parsed);
     const char* path = g_uri_get_path(parsed);
     if (host && g_ascii_strcasecmp(host, kAppPageHost) == 0) page = app_.page(path ? path : "");
-    g_uri_unref(parsed);
   }
   if (!page) {
     finish(request, 404, "Not Found", "text/plain; charset=utf-8", "Not Found");

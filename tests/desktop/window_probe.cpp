@@ -1,8 +1,9 @@
 // The program with a probe that acts as a person and a page would in its
 // real windows: once "main" has loaded its page, a page script calls
 // commands through the bridge and reports back by an event; the probe sends
-// an event to the page, opens the dock window from the page, pictures the
-// main window and presses its close button. Every finding is one line
+// an event to the page, opens the dock window from the page, closes it and
+// opens it again (the new window's page reaches the bridge as the first
+// did), pictures the main window and presses its close button. Every finding is one line
 // "probe <what> <json>" on standard output; the window test reads them and
 // ends the program with SIGTERM.
 #include <cstdlib>
@@ -59,6 +60,25 @@ void probe(App& app, GtkBackend& backend) {
     return say("failed", "the dock window never showed");
   const auto size = on_main(app, [&] { return backend.window_size("dock-control"); });
   say("dock", size ? Json{{"width", size->first}, {"height", size->second}} : Json());
+
+  // The same label again after the window is gone: a new window whose page
+  // has the bridge of its own.
+  const auto dock_loads = [&] {
+    std::size_t n = 0;
+    for (const auto& r : app.journal()) n += r.op == "loaded" && r.label == "dock-control" ? 1 : 0;
+    return n;
+  };
+  if (!wait_for([&] { return dock_loads() > 0; })) return say("failed", "the dock window never loaded its page");
+  (void)app.close("dock-control");
+  if (!wait_for([&] { return !app.has_window("dock-control"); })) return say("failed", "the dock window never closed");
+  const auto loads_before = dock_loads();
+  (void)app.eval("main", "window.__velmo.invoke('open_dock_control');");
+  if (!wait_for([&] { return dock_loads() > loads_before; }))
+    return say("failed", "the dock window made again never loaded its page");
+  (void)app.eval("dock-control", "window.__velmo.emit('probe:dock-again', { bridge: typeof window.__velmo });");
+  const auto again = await_event(app, "probe:dock-again");
+  if (!again) return say("failed", "the dock window made again never reached the bridge");
+  say("dock-again", *again);
 
   if (const char* path = std::getenv("VELMO_PROBE_SCREENSHOT")) picture(app, backend, "main", path, "screenshot");
 

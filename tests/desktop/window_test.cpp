@@ -1,9 +1,10 @@
 // The program's real windows under a virtual X server: the main window shows
 // velmo://app/tiktok.html, a page script reaches the commands through the
 // bridge (and is refused what the access list does not grant), events reach
-// the page, the page opens the dock window, the close button hides the main
-// window, and SIGTERM ends the program with status 0. The connector page in
-// that window connects to the live-service stand-ins and disconnects again. The
+// the page, the page opens the dock window (and again, once it was closed,
+// with a bridge of its own), the close button hides the main window, and
+// SIGTERM ends the program with status 0. The connector page in that window
+// connects to the live-service stand-ins and disconnects again. The
 // dashboard in that window runs the automation on a live comment. The dock
 // window frames the dock control center, which holds the sound lease, takes
 // clicks and lets go of both when the window closes.
@@ -151,6 +152,9 @@ TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
   const auto dock = finding(p, "dock");
   ASSERT_TRUE(dock) << p.out << p.err;
   EXPECT_EQ(*dock, (Json{{"width", 660}, {"height", 760}}));
+  const auto dock_again = finding(p, "dock-again");
+  ASSERT_TRUE(dock_again) << p.out << p.err;
+  EXPECT_EQ(*dock_again, (Json{{"bridge", "object"}}));
 
   const auto shot = finding(p, "screenshot");
   ASSERT_TRUE(shot) << p.out << p.err;

@@ -201,11 +201,12 @@ class PlayNotifSoundTest : public ::testing::Test {
   std::filesystem::path player = dir.path / "fake-afplay";
   FakeSoundServer server;
   const FetchReach reach{server.port()};
+  platform::ChildWatch children;  // stopped before the folder goes
 };
 
 TEST_F(PlayNotifSoundTest, FetchesCachesPlaysAndDeletes) {
   server.set("/ding.ogg", {200, {{"Content-Type", "audio/ogg"}}, "OggS-bytes"});
-  auto answer = play_notif_sound(*state, "  " + server.url("/ding.ogg") + " ", 0.35, reach, players());
+  auto answer = play_notif_sound(*state, children, "  " + server.url("/ding.ogg") + " ", 0.35, reach, players());
   ASSERT_TRUE(answer) << answer.error().display();
   EXPECT_EQ(answer->dump(), R"({"mode":"afplay","ok":true})");
 
@@ -233,7 +234,7 @@ TEST_F(PlayNotifSoundTest, RefusalsLeaveNoFile) {
       {server.url("/gone"), "Sound HTTP gagal: 404"},
   };
   for (const auto& c : cases) {
-    auto answer = play_notif_sound(*state, c.src, 1.0, reach, players());
+    auto answer = play_notif_sound(*state, children, c.src, 1.0, reach, players());
     ASSERT_FALSE(answer) << c.src;
     EXPECT_EQ(answer.error().display(), c.text) << c.src;
   }
@@ -243,7 +244,7 @@ TEST_F(PlayNotifSoundTest, RefusalsLeaveNoFile) {
 
 TEST_F(PlayNotifSoundTest, WithoutAnyPlayerItSaysSoAndFetchesNothing) {
   server.set("/a.mp3", {200, {{"Content-Type", "audio/mpeg"}}, "x"});
-  auto answer = play_notif_sound(*state, server.url("/a.mp3"), 1.0, reach,
+  auto answer = play_notif_sound(*state, children, server.url("/a.mp3"), 1.0, reach,
                                  {{platform::SoundPlayerKind::Afplay, (dir.path / "no-player").string()}});
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error().display(), "Pemutar suara tidak ditemukan di komputer ini.");

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <sstream>
+#include <stop_token>
 
 #include "shell/dashboard_liveness.h"
 #include "shell/dispatcher.h"
@@ -152,6 +153,21 @@ TEST_F(StartupTest, NudgeLeavesAVisibleDashboardAlone) {
   EXPECT_EQ(reloads(), 1u);
 }
 
+TEST_F(StartupTest, AStopRequestEndsTheWaitAtOnceAndLeavesTheWindows) {
+  // Asleep before the splash's minimum, and asleep between two checks.
+  for (const nanoseconds late : {nanoseconds(0), nanoseconds(3s)}) {
+    SCOPED_TRACE(late.count());
+    const auto t0 = clock.monotonic();
+    clock.advance(late);
+    std::jthread waiter([&, t0](const std::stop_token& stop) { run_startup_wait(*app, t0, stop); });
+    ASSERT_TRUE(clock.wait_until_parked(1, [] { return false; }));
+    waiter.request_stop();
+    waiter.join();
+    EXPECT_TRUE(app->has_window("splashscreen"));
+    EXPECT_TRUE(ops("show", "main").empty());
+  }
+}
+
 class WatchdogTest : public ShellTest {
  protected:
   std::vector<std::string> log_lines() const {
@@ -234,6 +250,17 @@ TEST_F(ShellTest, ReportsStoreTheTimeAndNothingBeforeTheStateExists) {
   notify_dashboard_heartbeat(bare);
   dashboard_watchdog_check(bare);
   EXPECT_TRUE(bare.journal().empty());
+}
+
+TEST_F(WatchdogTest, AStopRequestWakesTheWatchdogAndEndsIt) {
+  state->dashboard_heartbeat_ms = 1;  // long stale: a check would reload
+  ASSERT_TRUE(app->show("main").has_value());
+  app->clear_journal();
+  std::jthread watchdog([&](const std::stop_token& stop) { run_dashboard_watchdog(*app, stop); });
+  ASSERT_TRUE(clock.wait_until_parked(1, [] { return false; }));
+  watchdog.request_stop();
+  watchdog.join();
+  EXPECT_TRUE(ops("eval", "main").empty());
 }
 
 }  // namespace

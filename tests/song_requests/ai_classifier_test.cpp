@@ -11,6 +11,7 @@
 #include "song_requests/groq_client.h"
 #include "song_requests/playlist_store.h"
 #include "song_requests/song_request_settings.h"
+#include "song_requests/song_request_threads.h"
 #include "store/kv_store.h"
 #include "tests/fakes/chat_completions/chat_server.h"
 #include "tests/support/test_state.h"
@@ -183,7 +184,7 @@ TEST_F(Classifier, CyclesTakeTwentyAtATimeAndRespectTheSwitches) {
   EXPECT_TRUE(items().empty());
 }
 
-TEST_F(Classifier, TheWorkerRunsACycleEveryFiveSeconds) {
+TEST_F(Classifier, TheWorkerRunsACycleEveryFiveSecondsUntilStopped) {
   switch_on();
   queue(1);
   service.script(FakeChatServer::results(
@@ -192,15 +193,36 @@ TEST_F(Classifier, TheWorkerRunsACycleEveryFiveSeconds) {
   platform::App app(clock, 1);
   app.manage(store);
   app.manage(songs);
-  std::jthread worker([&](std::stop_token stop) { run_song_request_ai_worker(app, stop); });
+  ASSERT_TRUE(start_song_request_ai_worker(app));
   clock.wait_for_sleepers(1);
   EXPECT_TRUE(service.requests().empty());
   clock.advance(std::chrono::seconds(5));
   // The cycle ran when the worker sleeps again.
   ASSERT_TRUE(clock.wait_until_parked(1, [] { return false; }));
   EXPECT_EQ(items().size(), 1u);
-  worker.request_stop();
+  // Asked to stop while it waits on an empty queue, it ends and is joined
+  // without the clock moving on.
+  stop_song_request_threads(app);
+  EXPECT_EQ(clock.sleepers(), 0);
+  EXPECT_EQ(service.requests().size(), 1u);
+}
+
+TEST_F(Classifier, StoppingTheWorkerGivesUpAClassifierCallInFlight) {
+  switch_on();
+  queue(1);
+  service.script({200, "", true});
+  build_settings().ai_timeout_ms = 3'600'000;  // only the stop request ends the call
+  ManualClock clock;
+  platform::App app(clock, 1);
+  app.manage(store);
+  app.manage(songs);
+  ASSERT_TRUE(start_song_request_ai_worker(app));
+  clock.wait_for_sleepers(1);
   clock.advance(std::chrono::seconds(5));
+  while (service.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop_song_request_threads(app);
+  EXPECT_EQ(queued(), 0u);
+  EXPECT_TRUE(items().empty());
 }
 
 }  // namespace

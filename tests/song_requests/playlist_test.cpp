@@ -290,7 +290,9 @@ TEST_F(Playlist, TheWholePlaylistIsStored) {
     auto fresh = load_song_request_store(*store);
     ASSERT_TRUE(fresh);
     EXPECT_EQ(to_json(*fresh), stored());
-    EXPECT_EQ(to_json(*songs.kept_playlist->store), stored());
+    auto kept = songs.kept_playlist.lock_unless_broken();
+    ASSERT_TRUE(kept && **kept);
+    EXPECT_EQ(to_json(*(**kept)->store), stored());
   };
   for (int i = 0; i < 12; ++i) {
     ASSERT_TRUE(request("Lagu " + std::to_string(i % 4), "viewer" + std::to_string(i), "waiting",

@@ -8,6 +8,7 @@
 #include "song_requests/ai_queue.h"
 #include "song_requests/song_request_routes.h"
 #include "song_requests/song_request_settings.h"
+#include "song_requests/song_request_threads.h"
 #include "store/kv_store.h"
 #include "store/preferences.h"
 #include "tests/fakes/chat_completions/chat_server.h"
@@ -152,14 +153,27 @@ TEST_F(SongRequestHttp, TheTestTriggerAddsAnEntryAndRemovesItLater) {
   EXPECT_EQ(items[1]["requesters"][0]["displayName"], "VELMO Test");
   EXPECT_EQ(items[1]["source"], "prefix");
 
+  // A change made while the removal waits is kept by it.
+  send("POST", "/api/song-requests", json{{"title", "Sesudahnya"}});
   clock.wait_for_sleepers(1);
   clock.advance(std::chrono::milliseconds(7999));
-  EXPECT_EQ(playlist()["items"].size(), 2u);
+  EXPECT_EQ(playlist()["items"].size(), 3u);
   clock.advance(std::chrono::milliseconds(1));
-  for (int i = 0; i < 1000 && playlist()["items"].size() != 1; ++i)
+  for (int i = 0; i < 1000 && playlist()["items"].size() != 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto left = playlist()["items"];
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0]["title"], "Sudah Ada");
+  EXPECT_EQ(left[1]["title"], "Sesudahnya");
+}
+
+TEST_F(SongRequestHttp, APendingTestRemovalEndsWithTheProgram) {
+  send("PUT", "/api/song-requests/settings", json{{"enabled", true}});
+  send("POST", "/api/song-requests/test", nullptr);
+  clock.wait_for_sleepers(1);
+  stop_song_request_threads(app);  // joins the removal without the clock moving on
+  EXPECT_EQ(clock.sleepers(), 0);
   EXPECT_EQ(playlist()["items"].size(), 1u);
-  EXPECT_EQ(playlist()["items"][0]["title"], "Sudah Ada");
 }
 
 TEST_F(SongRequestHttp, TheTestTriggerRefusals) {

@@ -2,19 +2,19 @@
 // hearing the events it sends to its windows. Only pages inside the
 // program's own windows have the channel; elsewhere every call rejects.
 //
-// In the program's windows the shell puts its bridge script into the page
-// before any of the page's own scripts run: `window.__velmo` (invoke,
-// listen, unlisten, emit) over the channel `window.__velmoIpc`, with its own
-// receiver `window.__velmoBridge`. Every call here goes to it.
+// In the program's windows the shell puts its bridge script
+// (platform/bridge_script.js) into the page before any of the page's own
+// scripts run: `window.__velmo` (invoke, listen, unlisten, emit) over the
+// channel `window.__velmoIpc`, with its own receiver `window.__velmoBridge`.
+// Every call here goes to it; the pages' tests run that same script in their
+// stand-in windows.
 //
 // Wire format. The channel takes one JSON text per call:
 // {"id": n, "cmd": name, "args": {...}}. The shell answers by calling
 // `window.__velmoBridge.answer(id, ok, text)` with the answer as JSON text
 // (a failure is a JSON string), and delivers an event with
-// `window.__velmoBridge.event(name, text)`. Where only a channel is present
-// (the logic tests' stand-in), this module is that receiver itself.
+// `window.__velmoBridge.event(name, text)`.
 
-type Pending = { resolve: (value: unknown) => void; reject: (reason: unknown) => void };
 type Handler = (payload: unknown) => void;
 
 interface NativeChannel {
@@ -45,44 +45,7 @@ function shellBridge(): ShellBridge | undefined {
   return typeof window === "undefined" ? undefined : window.__velmo;
 }
 
-const pending = new Map<number, Pending>();
-const handlers = new Map<string, Map<number, Handler>>();
-let nextId = 1;
-
-function parse(text: string): unknown {
-  try {
-    return JSON.parse(text);
-  } catch {
-    return text;
-  }
-}
-
-function receiver(): BridgeReceiver {
-  if (!window.__velmoBridge) {
-    window.__velmoBridge = {
-      answer(id, ok, text) {
-        const call = pending.get(id);
-        if (!call) return;
-        pending.delete(id);
-        if (ok) call.resolve(parse(text));
-        else call.reject(parse(text));
-      },
-      event(name, text) {
-        const listeners = handlers.get(name);
-        if (!listeners) return;
-        const payload = parse(text);
-        for (const handler of [...listeners.values()]) {
-          try {
-            handler(payload);
-          } catch (error) {
-            console.error(`[native-bridge] listener of ${name} failed`, error);
-          }
-        }
-      },
-    };
-  }
-  return window.__velmoBridge;
-}
+const unavailable = () => Promise.reject(new Error("Native bridge is not available"));
 
 /** True inside one of the program's windows. */
 export function isDesktop(): boolean {
@@ -95,20 +58,9 @@ export function isDesktop(): boolean {
  * refusal). Arguments whose value is undefined are left out.
  */
 export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  if (!isDesktop()) return Promise.reject(new Error("Native bridge is not available"));
   const shell = shellBridge();
-  if (shell) return shell.invoke(command, args) as Promise<T>;
-  receiver();
-  const id = nextId++;
-  return new Promise<T>((resolve, reject) => {
-    pending.set(id, { resolve: resolve as (value: unknown) => void, reject });
-    try {
-      window.__velmoIpc!.post(JSON.stringify({ id, cmd: command, args }));
-    } catch (error) {
-      pending.delete(id);
-      reject(error);
-    }
-  });
+  if (!isDesktop() || !shell) return unavailable();
+  return shell.invoke(command, args) as Promise<T>;
 }
 
 export type UnlistenFn = () => void;
@@ -116,34 +68,19 @@ export type UnlistenFn = () => void;
 /** Hears the events the program sends to every window ("velmo:tiktok-message"). */
 export async function listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<UnlistenFn> {
   const shell = shellBridge();
-  if (shell) return shell.listen(event, handler as Handler);
-  receiver();
-  const id = nextId++;
-  let listeners = handlers.get(event);
-  if (!listeners) {
-    listeners = new Map();
-    handlers.set(event, listeners);
-  }
-  listeners.set(id, handler as Handler);
-  return () => unlisten(event, id);
+  // Outside the program's windows no event ever arrives.
+  if (!shell) return () => undefined;
+  return shell.listen(event, handler as Handler);
 }
 
 /** Stops one listener; `listen` gives a function that does the same. */
 export function unlisten(event: string, id: number): void {
-  const shell = shellBridge();
-  if (shell) {
-    shell.unlisten(event, id);
-    return;
-  }
-  const listeners = handlers.get(event);
-  if (!listeners) return;
-  listeners.delete(id);
-  if (listeners.size === 0) handlers.delete(event);
+  shellBridge()?.unlisten(event, id);
 }
 
 /** Sends an event to every window of the program (and so to this page too). */
 export function emit(event: string, payload?: unknown): Promise<void> {
   const shell = shellBridge();
-  if (shell) return shell.emit(event, payload).then(() => undefined);
-  return invoke<void>("event.emit", { event, payload });
+  if (!shell) return unavailable();
+  return shell.emit(event, payload).then(() => undefined);
 }

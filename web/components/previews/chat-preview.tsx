@@ -6,7 +6,17 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { chatExitAnimationClass, getChatFlow } from "@/lib/chat/chat-flow";
 import { overflowExitTiming } from "@/lib/chat/chat-list";
-import { livePreviewId, previewEntry, previewFitScale, previewSampleComments, previewVisibleCount } from "@/lib/chat/preview-samples";
+import {
+  chatPreviewRestartKey,
+  featuredPhaseMs,
+  livePreviewId,
+  previewEntry,
+  previewFallbackText,
+  previewFitScale,
+  previewSampleComments,
+  previewVisibleCount,
+  type FeaturedPhase,
+} from "@/lib/chat/preview-samples";
 import type { ChatOverlaySettings } from "@/lib/state/document";
 import { fillTemplate } from "@/lib/themes/fill-template";
 import { getThemeForOverlay } from "@/lib/themes/theme-for-overlay";
@@ -14,15 +24,7 @@ import { playChatEnterAnimation } from "../overlay/chat/chat-enter-animation";
 import { ChatOverlayVisual, type ChatExitCopy, type DrawnChatEntry } from "../overlay/chat/chat-overlay-visual";
 import { measureExitCopies } from "../overlay/chat/exit-copies";
 import { useChatItemMotion } from "../overlay/chat/use-chat-item-motion";
-
-const previewFallbackText = "Contoh tampilan belum siap";
-
-function restartKey(o: ChatOverlaySettings): string {
-  return JSON.stringify([
-    o.id, o.themeId, o.motionPreset, o.animationIn, o.animationOut, o.idleHideAnimation, o.idleHideSeconds,
-    o.maxMessages, o.layout, o.verticalDirection, o.horizontalDirection, o.fontFamily, o.fontSize, o.fontWeight, o.visibleFields,
-  ]);
-}
+import { SandboxedChatPreview } from "./sandboxed-chat-preview";
 
 function FitFrame({ children }: { children: React.ReactNode }) {
   const frame = useRef<HTMLDivElement>(null);
@@ -113,11 +115,8 @@ function LiveChatPreview({ overlay }: { overlay: ChatOverlaySettings }) {
   );
 }
 
-type Phase = "entering" | "visible" | "exiting";
-const phaseMs: Record<Phase, number> = { entering: 1400, visible: 1600, exiting: 2200 };
-
 function FeaturedChatPreview({ overlay }: { overlay: ChatOverlaySettings }) {
-  const [cycle, setCycle] = useState({ i: 0, phase: "entering" as Phase });
+  const [cycle, setCycle] = useState({ i: 0, phase: "entering" as FeaturedPhase });
   const itemRefs = useRef(new Map<string, HTMLElement>());
   const theme = useMemo(() => getThemeForOverlay(overlay), [overlay]);
   const html = useMemo(() => {
@@ -137,7 +136,7 @@ function FeaturedChatPreview({ overlay }: { overlay: ChatOverlaySettings }) {
         setCycle((c) =>
           c.phase === "entering" ? { ...c, phase: "visible" } : c.phase === "visible" ? { ...c, phase: "exiting" } : { i: c.i + 1, phase: "entering" },
         ),
-      phaseMs[cycle.phase],
+      featuredPhaseMs[cycle.phase],
     );
     return () => clearTimeout(timer);
   }, [cycle, html]);
@@ -174,9 +173,14 @@ function FeaturedChatPreview({ overlay }: { overlay: ChatOverlaySettings }) {
   );
 }
 
-/** The preview of one chat overlay; rebuilt from scratch when a setting that shapes the list changes. */
+/**
+ * The preview of one chat overlay; rebuilt from scratch when a setting that
+ * shapes the list changes. A custom template is drawn only inside a
+ * sandboxed frame, the built-in themes on the page itself.
+ */
 export function ChatPreview({ overlay }: { overlay: ChatOverlaySettings }) {
-  const key = restartKey(overlay);
+  if (overlay.useCustomTheme === true) return <SandboxedChatPreview overlay={overlay} />;
+  const key = chatPreviewRestartKey(overlay);
   return (
     <FitFrame>
       {overlay.id === "chat-highlight" ? (

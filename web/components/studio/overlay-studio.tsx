@@ -18,7 +18,6 @@ import { prepareThemeDialog, type ThemeDialogOpening } from "@/lib/studio/theme-
 import type { ThemeDialogValues } from "@/lib/studio/theme-apply";
 import { useRuleLimitPreferences, useStudioCopies, useToast } from "@/lib/studio/use-studio-frame";
 import { sanitizeAbsenConfirmText, sanitizeAbsenGreetingText } from "@/lib/state/sanitize";
-import { PendingDialog } from "./pending-dialog";
 import { dialogKindOf, studioDialogs } from "./studio-dialogs";
 import { StudioGrid } from "./studio-grid";
 import { ThemeDialog } from "./theme-dialog";
@@ -191,7 +190,7 @@ export default function OverlayStudio(props: OverlayStudioProps) {
   } else if (dialog?.kind === "settings") {
     const Dialog = studioDialogs[dialogKindOf(dialog.feature.slug)];
     const title = dialog.feature.title[language];
-    shown = Dialog ? (
+    shown = (
       <Dialog
         feature={dialog.feature}
         title={title}
@@ -204,8 +203,6 @@ export default function OverlayStudio(props: OverlayStudioProps) {
         onToast={showToast}
         onTest={(values) => test(dialog.feature, values)}
       />
-    ) : (
-      <PendingDialog title={title} language={language} onClose={closeDialog} />
     );
   }
 

@@ -2,8 +2,8 @@
 
 // Which dialog a settings card opens. The dialogs of the media overlay, the
 // chat dock, the YouTube and song-request playlists, the game, the gift
-// stage, the automation and the sound alerts plug in here by kind; a kind
-// without a component yet opens the placeholder dialog.
+// stage, the automation and the sound alerts plug in here by kind; every
+// kind has its dialog.
 import type { ComponentType } from "react";
 import { AutomationDialog } from "./dialogs/automation-dialog";
 import { DockSettingsDialog } from "./dialogs/dock-settings-dialog";
@@ -68,7 +68,7 @@ function dialogProps(p: SettingsDialogProps): DialogProps {
   return { open: true, onClose: p.onClose, overlayId: p.feature.slug, sessionId: p.sessionId, publicOrigin: p.publicOrigin, language: p.language, onNotice };
 }
 
-export const studioDialogs: Partial<Record<StudioDialogKind, ComponentType<SettingsDialogProps>>> = {
+export const studioDialogs: Record<StudioDialogKind, ComponentType<SettingsDialogProps>> = {
   media: (p) => <MediaOverlayDialog {...dialogProps(p)} block={p.copies.staticOverlay} onSaved={(block) => p.onSaved({ staticOverlay: block as SettingsDialogProps["copies"]["staticOverlay"] })} />,
   settings: (p) => (
     <DockSettingsDialog {...dialogProps(p)} block={p.copies.dockChatOverlay} onSaved={(block) => p.onSaved({ dockChatOverlay: block })} onTest={() => void p.onTest()} />

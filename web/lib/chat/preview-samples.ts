@@ -1,7 +1,23 @@
 // Made-up traffic for the chat and welcome previews of the studio and the
 // overlays page.
 import { getSampleAvatarSrc } from "../studio/sample-avatars";
+import type { ChatOverlaySettings } from "../state/document";
 import type { TemplateEntry } from "../themes/fill-template";
+
+/** What a chat preview shows while its template gives nothing to draw. */
+export const previewFallbackText = "Contoh tampilan belum siap";
+
+/** The settings that shape a chat preview's list: a change starts the preview over. */
+export function chatPreviewRestartKey(o: ChatOverlaySettings): string {
+  return JSON.stringify([
+    o.id, o.themeId, o.motionPreset, o.animationIn, o.animationOut, o.idleHideAnimation, o.idleHideSeconds,
+    o.maxMessages, o.layout, o.verticalDirection, o.horizontalDirection, o.fontFamily, o.fontSize, o.fontWeight, o.visibleFields,
+  ]);
+}
+
+/** The featured chat preview's sample goes through these phases, each shown this long. */
+export type FeaturedPhase = "entering" | "visible" | "exiting";
+export const featuredPhaseMs: Record<FeaturedPhase, number> = { entering: 1400, visible: 1600, exiting: 2200 };
 
 interface SampleComment {
   username: string;

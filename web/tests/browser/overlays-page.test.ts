@@ -92,7 +92,16 @@ describe("overlays page in Chromium", () => {
     expect(html).toContain('class="probe-bubble"');
     expect(html).not.toMatch(/script|onerror/);
     expect(css).toBe(".probe-bubble { background: #1d6f54; color: #fff; padding: 8px 14px; border-radius: 12px; }\n\n.probe-bubble strong { color: #ffd21a; }");
-    await expect.poll(() => page.locator(".probe-bubble").count(), { timeout: 10_000 }).toBeGreaterThan(1);
+    // The preview draws the template only inside a frame that may neither run
+    // scripts nor act as the page's origin; none of it is in the page itself.
+    const shownFrame = '[data-testid="custom-template-preview"] iframe[data-shown="true"]';
+    const bubbles = page.frameLocator(shownFrame).locator(".probe-bubble");
+    await expect.poll(() => bubbles.count(), { timeout: 10_000 }).toBeGreaterThan(1);
+    expect(await bubbles.first().textContent()).toMatch(/\S/);
+    const sandbox = await page.locator(shownFrame).getAttribute("sandbox");
+    expect(sandbox).not.toBeNull();
+    expect(sandbox).not.toMatch(/allow-same-origin|allow-scripts/);
+    expect(await page.locator(".probe-bubble").count()).toBe(0);
     await page.getByRole("button", { name: "Save Overlay" }).click();
     await page.getByText("Saved", { exact: true }).waitFor();
     expect(await page.evaluate(() => (window as unknown as { __pwned?: string }).__pwned)).toBeUndefined();

@@ -1,4 +1,5 @@
 import { expect, it } from "vitest";
+import { bridgeInitScript } from "./support/bridge-init-script";
 import { startSessionPerFile } from "./support/session";
 
 const session = startSessionPerFile();
@@ -28,25 +29,23 @@ it("a plain tab reads and writes a preference over HTTP", async () => {
 
 it("inside a window the same page asks through the command bridge", async () => {
   const context = await session.browser.newContext();
-  // The program's window channel, answered here with a stored "en".
-  await context.addInitScript(() => {
-    const posted: unknown[] = [];
-    (window as unknown as { __posted: unknown[] }).__posted = posted;
-    (window as unknown as { __velmoIpc: unknown }).__velmoIpc = {
-      post(message: string) {
-        const call = JSON.parse(message) as { id: number; cmd: string; args: Record<string, unknown> };
-        posted.push({ cmd: call.cmd, args: call.args });
-        const answer =
-          call.cmd === "get_preference"
-            ? { ok: true, namespace: call.args.namespace, key: call.args.key, value: { value: "en", updatedAt: 1 } }
-            : null;
-        setTimeout(() => {
-          const bridge = (window as unknown as { __velmoBridge: { answer(id: number, ok: boolean, text: string): void } })
-            .__velmoBridge;
-          bridge.answer(call.id, true, JSON.stringify(answer));
-        }, 0);
-      },
-    };
+  // The program's bridge over a stand-in message handler, answered here with a stored "en".
+  await context.addInitScript({
+    content: bridgeInitScript((message: string) => {
+      const standIn = window as unknown as { __posted?: unknown[] };
+      const posted = (standIn.__posted ??= []);
+      const call = JSON.parse(message) as { id: number; cmd: string; args: Record<string, unknown> };
+      posted.push({ cmd: call.cmd, args: call.args });
+      const answer =
+        call.cmd === "get_preference"
+          ? { ok: true, namespace: call.args.namespace, key: call.args.key, value: { value: "en", updatedAt: 1 } }
+          : null;
+      setTimeout(() => {
+        const bridge = (window as unknown as { __velmoBridge: { answer(id: number, ok: boolean, text: string): void } })
+          .__velmoBridge;
+        bridge.answer(call.id, true, JSON.stringify(answer));
+      }, 0);
+    }),
   });
   const page = await context.newPage();
   // By its local name, so that the page is not one the server itself serves

@@ -117,6 +117,9 @@ describe("overlay studio in Chromium", () => {
     await openCard(page, "chat-box");
     await page.waitForTimeout(2500);
     expect(await page.evaluate(() => (window as unknown as { __pwned?: number }).__pwned)).toBeUndefined();
+    // The card's preview draws the built-in theme being chosen; the stored
+    // template is never part of the studio page itself.
+    expect(await page.locator(".probe-bubble").count()).toBe(0);
 
     const overlay = await page.context().newPage();
     await overlay.goto(`${origin}/overlay/chat?overlayId=chat-main&sid=${sid}`);

@@ -7,6 +7,13 @@ import { defaultChatOverlays, defaultState } from "@/lib/state/document";
 
 afterEach(() => vi.useRealTimers());
 
+/** The document of the sandboxed template frame on show. */
+function shownFrameDocument(container: HTMLElement): Document {
+  const frame = container.querySelector('[data-testid="custom-template-preview"] iframe[data-shown="true"]');
+  expect(frame?.getAttribute("sandbox")).toBe("");
+  return new DOMParser().parseFromString(frame?.getAttribute("srcdoc") ?? "", "text/html");
+}
+
 describe("preview samples", () => {
   it("builds preview entries with their event icon", () => {
     expect(previewSampleComments.map((s) => previewEntry(s, "x").eventIcon).slice(0, 6)).toEqual(["like", "gift", "+", "share", "chat", "chat"]);
@@ -46,7 +53,27 @@ describe("previews", () => {
   it("shows the fallback text in the featured mode when the template fills to nothing", () => {
     const overlay = { ...defaultChatOverlays[1], useCustomTheme: true, customHtml: "   ", customCss: "" };
     const { container } = render(<ChatPreview overlay={overlay} />);
-    expect(container.querySelector(".velmo-preview-fallback")?.textContent).toBe("Contoh tampilan belum siap");
+    expect(shownFrameDocument(container).querySelector(".velmo-preview-fallback")?.textContent).toBe("Contoh tampilan belum siap");
+  });
+
+  it("draws a custom template only into a frame that runs nothing and has an origin of its own", async () => {
+    vi.useFakeTimers();
+    const customHtml = '<article class="chat-bubble probe"><strong>{{username}}</strong> {{message}}</article>';
+    const overlay = { ...defaultChatOverlays[0], maxMessages: 3, useCustomTheme: true, customHtml, customCss: ".probe { color: #ff4f8b; }" };
+    const { container } = render(<ChatPreview overlay={overlay} />);
+    await act(() => vi.advanceTimersByTimeAsync(10_000));
+    expect(container.querySelector(".probe")).toBeNull();
+    const frames = container.querySelectorAll("iframe");
+    expect(frames.length).toBeGreaterThan(0);
+    for (const frame of frames) expect(frame.getAttribute("sandbox")).toBe("");
+    for (const frame of frames) {
+      const drawn = new DOMParser().parseFromString(frame.getAttribute("srcdoc") ?? "", "text/html");
+      const entries = drawn.querySelectorAll(".runtime-item .probe");
+      expect(entries.length).toBeGreaterThan(0);
+      expect(entries.length).toBeLessThanOrEqual(3);
+      expect(drawn.querySelector(".probe strong")?.textContent).not.toBe("");
+      expect(drawn.querySelector(".velmo-runtime style")?.textContent).toContain(".velmo-runtime-preview .probe");
+    }
   });
 
   it("sends sample joins 240 ms after mount and then every period", async () => {

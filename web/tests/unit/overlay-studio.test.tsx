@@ -71,6 +71,5 @@ describe("overlay studio", () => {
     renderStudio();
     fireEvent.click(screen.getByTestId(`feature-card-${slug}`));
     expect(await screen.findByRole("dialog")).toBeTruthy();
-    expect(screen.queryByTestId("pending-dialog")).toBeNull();
   });
 });

@@ -9,7 +9,7 @@ import {
   type OverlayPackageCatalog,
 } from "@/lib/studio/overlay-packages";
 import { chatOverlaysOf } from "@/lib/dashboard/studio-sections";
-import { getSongRequestDisplayRequester } from "@/lib/studio/song-request-display";
+import { getSongRequestDisplayRequester } from "@/lib/song-requests/song-list";
 
 const catalog: OverlayPackageCatalog = {
   last_checked_at: 5,
@@ -97,11 +97,12 @@ describe("overlay package store", () => {
 });
 
 describe("song request requester label", () => {
+  const requester = (username: string, displayName = "") => ({ username, displayName, profileImageUrl: "" });
   it.each([
     [[], "Host"],
-    [[{ displayName: "Sari", username: "sari" }, { username: "b" }, { username: "c" }], "Sari +2"],
-    [[{ username: "budi" }], "budi"],
-    [[{}], "Viewer"],
+    [[requester("sari", "Sari"), requester("b"), requester("c")], "Sari +2"],
+    [[requester("budi")], "budi"],
+    [[requester("")], "Viewer"],
   ])("%j → %s", (requesters, label) => {
     expect(getSongRequestDisplayRequester({ requesters })).toBe(label);
   });

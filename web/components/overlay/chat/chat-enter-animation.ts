@@ -4,23 +4,16 @@ import type { ChatOverlaySettings } from "@/lib/state/document";
 
 const defaultEasing = "cubic-bezier(.2, .8, .2, 1)";
 
-/** Starts the enter animation of an entry's motion shell and returns it ("none" gives nothing). */
-export function playChatEnterAnimation(
-  element: HTMLElement,
-  overlay: Pick<ChatOverlaySettings, "animationIn">,
-  enterOffset: string,
-  delayMs: number,
-): Animation | undefined {
-  const shell = element.querySelector<HTMLElement>(".chat-motion-shell") ?? element;
-  shell.style.transform = "";
-  shell.style.filter = "";
-  shell.style.opacity = "0";
+/** The enter motion of an entry: its key frames and timing, or undefined for "none". */
+export interface ChatEnterMotion {
+  frames: Keyframe[];
+  durationMs: number;
+  easing: string;
+}
+
+export function chatEnterMotion(overlay: Pick<ChatOverlaySettings, "animationIn">, enterOffset: string): ChatEnterMotion | undefined {
   const kind = overlay.animationIn;
-  if (kind === "none") {
-    shell.style.opacity = "1";
-    shell.style.transform = "translate3d(0, 0, 0)";
-    return undefined;
-  }
+  if (kind === "none") return undefined;
   const start =
     kind === "fade"
       ? "translate3d(0, 0, 0) scale(1)"
@@ -38,14 +31,38 @@ export function playChatEnterAnimation(
     kind === "bounce"
       ? [{ opacity: 0, transform: start }, { opacity: 1, transform: "scale(1.1)" }, end]
       : [{ opacity: 0, transform: start }, end];
+  return {
+    frames,
+    durationMs: kind === "pop" ? 280 : kind === "bounce" ? 520 : 360,
+    easing: kind === "bounce" ? "cubic-bezier(.18, .9, .24, 1)" : defaultEasing,
+  };
+}
+
+/** Starts the enter animation of an entry's motion shell and returns it ("none" gives nothing). */
+export function playChatEnterAnimation(
+  element: HTMLElement,
+  overlay: Pick<ChatOverlaySettings, "animationIn">,
+  enterOffset: string,
+  delayMs: number,
+): Animation | undefined {
+  const shell = element.querySelector<HTMLElement>(".chat-motion-shell") ?? element;
+  shell.style.transform = "";
+  shell.style.filter = "";
+  shell.style.opacity = "0";
+  const motion = chatEnterMotion(overlay, enterOffset);
+  if (!motion) {
+    shell.style.opacity = "1";
+    shell.style.transform = "translate3d(0, 0, 0)";
+    return undefined;
+  }
   if (typeof shell.animate !== "function") {
     shell.style.opacity = "1";
     shell.style.transform = "";
     return undefined;
   }
-  const animation = shell.animate(frames, {
-    duration: kind === "pop" ? 280 : kind === "bounce" ? 520 : 360,
-    easing: kind === "bounce" ? "cubic-bezier(.18, .9, .24, 1)" : defaultEasing,
+  const animation = shell.animate(motion.frames, {
+    duration: motion.durationMs,
+    easing: motion.easing,
     delay: delayMs,
     fill: "both",
   });

@@ -13,7 +13,7 @@ import { playbackValues, sendPlayerReport, type PlayerReport, type PlayerReportA
 import { readYouTubeState, youtubeQueuePath, type YouTubeNativeState, type YouTubeTrack } from "@/lib/youtube/youtube-state";
 
 /** How long a claim waits for a claim of another page made at the same moment to show. */
-const claimSettleMs = 700;
+const claimSettleMs = 1500;
 
 function newClientId(): string {
   if (typeof crypto !== "undefined" && typeof crypto.randomUUID === "function") return crypto.randomUUID();
@@ -56,7 +56,9 @@ export function useOverlayAudio(
     audio.preload = "auto";
     audio.hidden = true;
     audio.dataset.youtubeClient = clientId;
-    audio.src = current.audioUrl;
+    // The source is set once this page has won the claim: with autoplay on,
+    // an element given its source at once would start sounding while a page
+    // that claimed at the same moment does too.
     document.body.appendChild(audio);
     const meter = createAudioVisualiser(audio);
     visualiser.current = meter;
@@ -125,6 +127,7 @@ export function useOverlayAudio(
           }
         }
         if (disposed) return;
+        if (!audio.getAttribute("src")) audio.src = current.audioUrl;
         try {
           await audio.play();
         } catch {
@@ -140,7 +143,7 @@ export function useOverlayAudio(
         starting = false;
       }
     };
-    const restartable = () => audio.paused && !audio.ended && !!audio.src && !held();
+    const restartable = () => audio.paused && !audio.ended && !held();
 
     const heartbeat = setInterval(() => {
       if (heartbeatBusy || !claimed || held()) return;
@@ -166,7 +169,7 @@ export function useOverlayAudio(
     const onCanPlay = () => void start();
     const onPlaying = () => {
       audio.muted = false;
-      if (held()) return holdBack();
+      if (held() || !claimed) return holdBack();
       void report("claim");
     };
     const onEnded = () => void report("ended", { trackId: current.id });

@@ -1,8 +1,10 @@
-// A page whose window channel is a stand-in for the program's: put in place
-// before the page's scripts run, on every load, recording each command and
-// answering it as the shell does. The local overlay server's fixed address
-// is answered by the test's own handler.
+// A page whose window is a stand-in for the program's: the program's own
+// bridge script is put in before the page's scripts run, on every load, over
+// a message handler that records each command and answers it as the shell
+// does. The local overlay server's fixed address is answered by the test's
+// own handler.
 import type { BrowserContext, Page, Route } from "playwright-core";
+import { bridgeInitScript } from "./bridge-init-script";
 
 export type Call = { cmd: string; args: Record<string, unknown> };
 
@@ -22,18 +24,15 @@ export async function desktopPage(context: BrowserContext, options: StandInOptio
     options.calls.push(call);
     return JSON.stringify((await options.answer(call)) ?? null);
   });
-  await page.addInitScript(() => {
-    const standIn = window as unknown as {
-      velmoStandInCall: (message: string) => Promise<string>;
-      __velmoIpc: { post(message: string): void };
-      __velmoBridge: { answer(id: number, ok: boolean, text: string): void };
-    };
-    standIn.__velmoIpc = {
-      post(message: string) {
-        const { id } = JSON.parse(message) as { id: number };
-        void standIn.velmoStandInCall(message).then((text) => standIn.__velmoBridge.answer(id, true, text));
-      },
-    };
+  await page.addInitScript({
+    content: bridgeInitScript((message: string) => {
+      const standIn = window as unknown as {
+        velmoStandInCall: (message: string) => Promise<string>;
+        __velmoBridge: { answer(id: number, ok: boolean, text: string): void };
+      };
+      const { id } = JSON.parse(message) as { id: number };
+      void standIn.velmoStandInCall(message).then((text) => standIn.__velmoBridge.answer(id, true, text));
+    }),
   });
   await page.route("http://127.0.0.1:18991/**", options.fixedServer);
   return page;
