@@ -1,19 +1,12 @@
 #include "game_dock/dock_window.h"
 
 #include <system_error>
+#include <utility>
 
+#include "store/platform_result.h"
 #include "store/whole_file.h"
 
 namespace velmo {
-namespace {
-
-// A step of the shell: its error text becomes the command's failure.
-DResult<void> shell_step(const platform::Result<void>& step) {
-  if (!step) return fail(step.error());
-  return {};
-}
-
-}  // namespace
 
 platform::WindowSpec dock_window_spec() {
   platform::WindowSpec spec;
@@ -45,10 +38,11 @@ std::optional<std::filesystem::path> write_dock_error_log(const DockErrorLogFold
 DResult<void> open_dock_control(platform::App& app, const DockErrorLogFolders& log_folders) {
   if (app.has_window(kDockWindowLabel)) {
     // Each step only after the one before it succeeded.
-    if (auto r = app.show(kDockWindowLabel); !r) return shell_step(r);
-    if (auto r = app.unminimize(kDockWindowLabel); !r) return shell_step(r);
-    if (auto r = app.set_focus(kDockWindowLabel); !r) return shell_step(r);
-    return shell_step(app.eval(kDockWindowLabel, kOpenDockScript));
+    // A step's error text becomes the command's failure.
+    if (auto r = from_platform(app.show(kDockWindowLabel)); !r) return r;
+    if (auto r = from_platform(app.unminimize(kDockWindowLabel)); !r) return r;
+    if (auto r = from_platform(app.set_focus(kDockWindowLabel)); !r) return r;
+    return from_platform(app.eval(kDockWindowLabel, kOpenDockScript));
   }
   // Built to be opened: shown at once, unlike the hidden start of the
   // declared window.
@@ -56,9 +50,9 @@ DResult<void> open_dock_control(platform::App& app, const DockErrorLogFolders& l
   spec.visible = true;
   if (auto built = app.create_window(spec); !built) {
     (void)write_dock_error_log(log_folders, built.error());
-    return fail(built.error());
+    return from_platform(std::move(built));
   }
-  return shell_step(app.eval(kDockWindowLabel, kOpenDockScript));
+  return from_platform(app.eval(kDockWindowLabel, kOpenDockScript));
 }
 
 }  // namespace velmo

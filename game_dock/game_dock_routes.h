@@ -1,11 +1,13 @@
 #pragma once
 // The gift game's and the dock audio lease's rows of the local API.
-#include <span>
+#include <memory>
 
-#include "routes/api_routes.h"
+#include "game_dock/game_dock_state.h"
+#include "platform/app.h"
 
 namespace velmo {
 
-std::span<const LocalApiRow> game_dock_api_rows();
+// Adds the rows to the local API, their handlers given `game_dock`.
+void add_game_dock_routes(platform::App& app, const std::shared_ptr<GameDockState>& game_dock);
 
 }  // namespace velmo

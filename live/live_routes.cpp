@@ -8,6 +8,7 @@
 #include "live/tiktok_connection.h"
 #include "live/tiktok_test_events.h"
 #include "routes/api_route_support.h"
+#include "routes/api_routes.h"
 #include "routes/request_helpers.h"
 #include "store/json_members.h"
 
@@ -80,6 +81,6 @@ constexpr LocalApiRow kRows[] = {
 
 }  // namespace
 
-std::span<const LocalApiRow> live_api_rows() { return kRows; }
+void add_live_routes(platform::App& app) { add_local_api_rows(app, kRows); }
 
 }  // namespace velmo

@@ -1,12 +1,11 @@
 #pragma once
 // The live session's rows of the local API: the connection, the feeds and
 // their queries, the gift catalog and the test events.
-#include <span>
-
-#include "routes/api_routes.h"
+#include "platform/app.h"
 
 namespace velmo {
 
-std::span<const LocalApiRow> live_api_rows();
+// Adds the rows to the local API.
+void add_live_routes(platform::App& app);
 
 }  // namespace velmo

@@ -2,7 +2,6 @@
 
 #include "game_dock/game_dock_routes.h"
 #include "live/live_routes.h"
-#include "overlay_server/media_routes.h"
 
 namespace velmo {
 namespace {
@@ -13,20 +12,19 @@ bool is_routed_method(std::string_view m) {
 
 }  // namespace
 
+void install_local_server_routes(platform::App& app, const std::shared_ptr<StoreState>& store,
+                                 const std::shared_ptr<GameDockState>& game_dock) {
+  add_store_routes(app, store);
+  add_live_routes(app);
+  add_overlay_routes(app, store);
+  add_game_dock_routes(app, game_dock);
+  add_router_own_routes(app, store);
+}
+
 std::optional<LocalHttpResponse> local_api_table_response(platform::App& app, const LocalHttpRequest& request) {
   if (!is_routed_method(request.method)) return std::nullopt;
   bool matched = false;
-  for (auto rows :
-       {store_api_rows(), live_api_rows(), overlay_api_rows(), game_dock_api_rows(), router_own_api_rows()}) {
-    auto reply = local_api_row_response(rows, matched, app, request);
-    if (matched) return reply;
-  }
-  auto added = added_local_api_response(app, request, matched);
-  if (matched) return added;
-  // Prefix routes (GET only); the remainder after the prefix may be empty.
-  if (request.method != "GET") return std::nullopt;
-  if (request.path.starts_with(kStaticOverlayAssetPrefix)) return router_media_response(app, request);
-  return std::nullopt;
+  return added_local_api_response(app, request, matched);
 }
 
 }  // namespace velmo

@@ -9,19 +9,15 @@
 namespace velmo {
 namespace {
 
-RouteReply get_config(platform::App& app, const LocalHttpRequest& req) {
-  auto* store = route_state<StoreState>(app);
-  if (!store) return route_not_ready();
-  return route_answer(get_overlay_config(*store, query_value(req.query, "sid"), query_value(req.query, "overlayId"),
+RouteReply get_config(StoreState& store, platform::App&, const LocalHttpRequest& req) {
+  return route_answer(get_overlay_config(store, query_value(req.query, "sid"), query_value(req.query, "overlayId"),
                                          query_value(req.query, "cfg")));
 }
 
-RouteReply put_config(platform::App& app, const LocalHttpRequest& req) {
+RouteReply put_config(StoreState& store, platform::App& app, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  auto* store = route_state<StoreState>(app);
-  if (!store) return route_not_ready();
-  return route_answer(save_overlay_config(*store, *body, app.clock()));
+  return route_answer(save_overlay_config(store, *body, app.clock()));
 }
 
 // GET and HEAD alike: the upstream request is always a whole GET; the range
@@ -37,15 +33,21 @@ RouteReply sound_proxy(platform::App& app, const LocalHttpRequest& req) {
   return byte_range_response(std::move(sound->content_type), std::move(sound->body), req);
 }
 
-constexpr LocalApiRow kRows[] = {
+constexpr LocalApiStateRow<StoreState> kConfigRows[] = {
     {"GET", "/api/overlay/config", get_config},
     {"PUT", "/api/overlay/config", put_config},
+};
+
+constexpr LocalApiRow kSoundRows[] = {
     {"GET", "/api/notif-sound/proxy", sound_proxy},
     {"HEAD", "/api/notif-sound/proxy", sound_proxy},
 };
 
 }  // namespace
 
-std::span<const LocalApiRow> overlay_api_rows() { return kRows; }
+void add_overlay_routes(platform::App& app, const std::shared_ptr<StoreState>& store) {
+  add_local_api_rows(app, store, kConfigRows);
+  add_local_api_rows(app, kSoundRows);
+}
 
 }  // namespace velmo

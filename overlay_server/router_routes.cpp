@@ -1,5 +1,7 @@
 // Routes the router answers itself: the automation answers and the static
 // overlay asset prefix.
+#include <string>
+
 #include "overlay_server/api_table.h"
 #include "overlay_server/media_routes.h"
 #include "routes/api_route_support.h"
@@ -23,14 +25,14 @@ constexpr LocalApiRow kRows[] = {
 
 }  // namespace
 
-std::span<const LocalApiRow> router_own_api_rows() { return kRows; }
-
-std::optional<LocalHttpResponse> router_media_response(platform::App& app, const LocalHttpRequest& request) {
-  auto* store = route_state<StoreState>(app);
-  if (!store) return route_not_ready();
-  const auto& path = request.path;
-  if (path.starts_with(kStaticOverlayAssetPrefix)) return local_static_overlay_asset(*store, request);
-  return std::nullopt;
+void add_router_own_routes(platform::App& app, const std::shared_ptr<StoreState>& store) {
+  add_local_api_rows(app, kRows);
+  if (!store) return;
+  // The remainder after the prefix may be empty.
+  add_local_api_prefix_route(app, "GET", std::string(kStaticOverlayAssetPrefix),
+                             [store](platform::App&, const LocalHttpRequest& request) -> RouteReply {
+                               return local_static_overlay_asset(*store, request);
+                             });
 }
 
 }  // namespace velmo

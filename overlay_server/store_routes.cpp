@@ -9,46 +9,36 @@
 namespace velmo {
 namespace {
 
-RouteReply get_state(platform::App& app, const LocalHttpRequest& req) {
-  auto* store = route_state<StoreState>(app);
-  if (!store) return route_not_ready();
-  return route_answer(get_app_state(*store, query_value(req.query, "sid")));
+RouteReply get_state(StoreState& store, platform::App&, const LocalHttpRequest& req) {
+  return route_answer(get_app_state(store, query_value(req.query, "sid")));
 }
 
-RouteReply put_state(platform::App& app, const LocalHttpRequest& req) {
+RouteReply put_state(StoreState& store, platform::App&, const LocalHttpRequest& req) {
   // An empty body would replace the session's document with nothing.
   if (trim(req.body).empty()) return route_invalid_json();
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  auto* store = route_state<StoreState>(app);
-  if (!store) return route_not_ready();
-  return route_answer(save_app_state(*store, query_value(req.query, "sid"), *body));
+  return route_answer(save_app_state(store, query_value(req.query, "sid"), *body));
 }
 
-RouteReply get_preferences(platform::App& app, const LocalHttpRequest& req) {
-  auto* store = route_state<StoreState>(app);
-  if (!store) return route_not_ready();
-  return route_answer(get_preference(*store, query_value(req.query, "namespace").value_or("preferences"),
+RouteReply get_preferences(StoreState& store, platform::App&, const LocalHttpRequest& req) {
+  return route_answer(get_preference(store, query_value(req.query, "namespace").value_or("preferences"),
                                      query_value(req.query, "key").value_or("key")));
 }
 
-RouteReply put_preferences(platform::App& app, const LocalHttpRequest& req) {
+RouteReply put_preferences(StoreState& store, platform::App&, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  auto* store = route_state<StoreState>(app);
-  if (!store) return route_not_ready();
   const PreferenceBody pref = local_json_preference_body(*body);
-  return route_answer(set_preference(*store, pref.ns, pref.key, pref.value));
+  return route_answer(set_preference(store, pref.ns, pref.key, pref.value));
 }
 
-RouteReply delete_preferences(platform::App& app, const LocalHttpRequest& req) {
-  auto* store = route_state<StoreState>(app);
-  if (!store) return route_not_ready();
-  return route_answer(delete_preference(*store, query_value(req.query, "namespace").value_or("preferences"),
+RouteReply delete_preferences(StoreState& store, platform::App&, const LocalHttpRequest& req) {
+  return route_answer(delete_preference(store, query_value(req.query, "namespace").value_or("preferences"),
                                         query_value(req.query, "key").value_or("key")));
 }
 
-constexpr LocalApiRow kRows[] = {
+constexpr LocalApiStateRow<StoreState> kRows[] = {
     {"GET", "/api/state", get_state},
     {"PUT", "/api/state", put_state},
     {"GET", "/api/preferences", get_preferences},
@@ -58,6 +48,8 @@ constexpr LocalApiRow kRows[] = {
 
 }  // namespace
 
-std::span<const LocalApiRow> store_api_rows() { return kRows; }
+void add_store_routes(platform::App& app, const std::shared_ptr<StoreState>& store) {
+  add_local_api_rows(app, store, kRows);
+}
 
 }  // namespace velmo

@@ -7,7 +7,6 @@
 #include "packages/package_paths.h"
 #include "packages/package_tokens.h"
 #include "platform/build_settings.h"
-#include "routes/api_route_support.h"
 #include "routes/http_text.h"
 #include "routes/request_helpers.h"
 #include "store/json_members.h"
@@ -80,7 +79,7 @@ std::string inject_overlay_package_preview_guard(std::string_view html) {
   return out;
 }
 
-std::optional<LocalHttpResponse> local_overlay_package_asset_response(platform::App& app,
+std::optional<LocalHttpResponse> local_overlay_package_asset_response(StoreState& store,
                                                                       const LocalHttpRequest& request) {
   if (!request.path.starts_with(kOverlayPackageAssetPrefix)) return std::nullopt;
   std::string_view rest = std::string_view(request.path).substr(kOverlayPackageAssetPrefix.size());
@@ -93,17 +92,15 @@ std::optional<LocalHttpResponse> local_overlay_package_asset_response(platform::
   const std::string id = take();
   const std::string version = take();
   const std::string file_path(rest);
-  auto* store = route_state<StoreState>(app);
-  if (store == nullptr) return route_not_ready();
 
-  auto record = find_installed_overlay_package(*store, id, version);
+  auto record = find_installed_overlay_package(store, id, version);
   if (!record || !record->has_value()) return std::nullopt;
   const std::string wanted =
       trim(file_path).empty() ? json_text_member(**record, "entry").value_or("index.html") : file_path;
   const auto relative = normalize_package_path(wanted);
   // Only the files the package signed are served.
   if (!relative || !listed_files(**record).contains(*relative)) return unsafe_path();
-  auto folder = safe_overlay_package_dir(store->data_dir, id, version);
+  auto folder = safe_overlay_package_dir(store.data_dir, id, version);
   if (!folder) return std::nullopt;
   // A link or a FIFO placed in the folder is not served (the FIFO would hold
   // the request).
@@ -115,7 +112,7 @@ std::optional<LocalHttpResponse> local_overlay_package_asset_response(platform::
   reply.reason = "OK";
   reply.content_type = mime_type_for_path(utf8_lossy(*relative));
   if (reply.content_type.size() >= 9 && reply.content_type.starts_with("text/html")) {
-    if (overlay_package_asset_is_preview_request(*store, request.query, id, version))
+    if (overlay_package_asset_is_preview_request(store, request.query, id, version))
       *body = inject_overlay_package_preview_guard(*body);
     reply.headers.emplace_back("Content-Security-Policy", overlay_package_file_policy());
   }

@@ -29,7 +29,7 @@ std::string inject_overlay_package_preview_guard(std::string_view html);
 
 // The file; 400 "unsafe-path" for a path that is not a plain relative path
 // or not among the package's signed files; nothing for every other miss.
-std::optional<LocalHttpResponse> local_overlay_package_asset_response(platform::App& app,
+std::optional<LocalHttpResponse> local_overlay_package_asset_response(StoreState& store,
                                                                       const LocalHttpRequest& request);
 
 }  // namespace velmo

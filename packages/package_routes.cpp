@@ -13,10 +13,8 @@ namespace {
 
 // The catalog with its keys sorted, its records as served to pages; a
 // failure leaves the request unmatched.
-RouteReply catalog_route(platform::App& app, const LocalHttpRequest&) {
-  auto* store = route_state<StoreState>(app);
-  if (store == nullptr) return route_not_ready();
-  auto catalog = get_overlay_package_catalog(*store);
+RouteReply catalog_route(StoreState& store) {
+  auto catalog = get_overlay_package_catalog(store);
   if (!catalog) return std::nullopt;
   for (auto& record : catalog->packages) record = overlay_package_served_record(std::move(record));
   return route_ok(nlohmann::json(to_json(*catalog)));
@@ -32,11 +30,10 @@ RouteReply sync_route(platform::App& app, const LocalHttpRequest& request) {
   return route_ok(nlohmann::json(to_json(*status)));
 }
 
-RouteReply release_route(platform::App& app, const LocalHttpRequest& request, const ReleaseCheckDefaults& defaults) {
-  auto* store = route_state<StoreState>(app);
-  if (store == nullptr) return route_not_ready();
+RouteReply release_route(StoreState& store, platform::App& app, const LocalHttpRequest& request,
+                         const ReleaseCheckDefaults& defaults) {
   auto record = run_on_runtime(app, [&] {
-    return check_app_update(*store, defaults, query_value(request.query, "currentVersion"),
+    return check_app_update(store, defaults, query_value(request.query, "currentVersion"),
                             query_value(request.query, "platform"), query_value(request.query, "arch"), app.clock());
   });
   if (!record) return std::nullopt;
@@ -45,17 +42,23 @@ RouteReply release_route(platform::App& app, const LocalHttpRequest& request, co
 
 }  // namespace
 
-void add_overlay_package_routes(platform::App& app, ReleaseCheckDefaults defaults) {
-  add_local_api_route(app, "GET", "/api/overlay-packages/catalog", catalog_route);
+void add_overlay_package_routes(platform::App& app, const std::shared_ptr<StoreState>& store,
+                                ReleaseCheckDefaults defaults) {
+  if (!store) return;
+  add_local_api_route(app, "GET", "/api/overlay-packages/catalog",
+                      [store](platform::App&, const LocalHttpRequest&) { return catalog_route(*store); });
   add_local_api_route(app, "POST", "/api/overlay-packages/sync", sync_route);
   add_local_api_route(app, "GET", "/api/overlay-packages/session",
                       [](platform::App& app, const LocalHttpRequest& request) -> RouteReply {
                         return local_overlay_package_session_response(app, request.query);
                       });
-  add_local_api_prefix_route(app, "GET", std::string(kOverlayPackageAssetPrefix), local_overlay_package_asset_response);
+  add_local_api_prefix_route(app, "GET", std::string(kOverlayPackageAssetPrefix),
+                             [store](platform::App&, const LocalHttpRequest& request) {
+                               return local_overlay_package_asset_response(*store, request);
+                             });
   add_local_api_route(app, "GET", "/api/releases/latest",
-                      [defaults = std::move(defaults)](platform::App& app, const LocalHttpRequest& request) {
-                        return release_route(app, request, defaults);
+                      [store, defaults = std::move(defaults)](platform::App& app, const LocalHttpRequest& request) {
+                        return release_route(*store, app, request, defaults);
                       });
 }
 

@@ -9,7 +9,6 @@
 #include "packages/package_signature.h"
 #include "packages/package_tokens.h"
 #include "platform/build_settings.h"
-#include "routes/api_route_support.h"
 #include "routes/http_text.h"
 #include "routes/request_helpers.h"
 #include "store/json_members.h"
@@ -142,17 +141,15 @@ std::string overlay_package_shell_policy() {
          s.local_host + ":" + port + " http://" + s.overlay_host_name + ":" + port + "; frame-ancestors 'self';";
 }
 
-std::optional<LocalHttpResponse> local_overlay_package_shell_response(platform::App& app,
+std::optional<LocalHttpResponse> local_overlay_package_shell_response(StoreState& store, platform::App& app,
                                                                       const LocalHttpRequest& request) {
   if (!request.path.starts_with(kShellPrefix)) return std::nullopt;
   std::string_view id = std::string_view(request.path).substr(kShellPrefix.size());
   while (id.starts_with('/')) id.remove_prefix(1);
   while (id.ends_with('/')) id.remove_suffix(1);
   const auto version = query_value(request.query, "version");
-  auto* store = route_state<StoreState>(app);
-  if (store == nullptr) return route_not_ready();
 
-  auto record = find_installed_overlay_package(*store, id, version);
+  auto record = find_installed_overlay_package(store, id, version);
   if (!record || !record->has_value())
     return json_http_response(404, "Not Found", json{{"ok", false}, {"error", "overlay-package-not-installed"}});
   const std::string frame_version = json_text_member(**record, "version").value_or("");
@@ -173,10 +170,10 @@ std::optional<LocalHttpResponse> local_overlay_package_shell_response(platform::
       {"createdAt", created},
       {"expiresAt", now_ms(app.clock()) + kOverlayPackageTokenLifetimeMs},
   };
-  if (auto r = kv_set(*store, kOverlayPackageTokensNamespace, *token, token_record); !r)
+  if (auto r = kv_set(store, kOverlayPackageTokensNamespace, *token, token_record); !r)
     return json_http_response(500, "Internal Server Error", json{{"ok", false}, {"error", r.error().display()}});
   // Tokens of earlier showings that ran out, or that are too many, go.
-  (void)bound_overlay_package_tokens(*store, *app.state_or_default<OverlayPackageTokenSweep>(), created);
+  (void)bound_overlay_package_tokens(store, *app.state_or_default<OverlayPackageTokenSweep>(), created);
 
   const std::string frame_src = "/api/overlay-packages/assets/" + encoded_path(id) + "/" + encoded_path(frame_version) +
                                 "/" + encoded_path(entry) + "?token=" + *token;
@@ -191,6 +188,12 @@ std::optional<LocalHttpResponse> local_overlay_package_shell_response(platform::
   reply.headers.emplace_back("Content-Security-Policy", overlay_package_shell_policy());
   reply.body = shell_page(frame_src, script_safe_json(bootstrap), token_record["previewMode"].get<bool>());
   return reply;
+}
+
+PackageShellRoute overlay_package_shell_route(const std::shared_ptr<StoreState>& store) {
+  return [store](platform::App& app, const LocalHttpRequest& request) {
+    return local_overlay_package_shell_response(*store, app, request);
+  };
 }
 
 }  // namespace velmo

@@ -42,6 +42,4 @@ std::optional<std::int64_t> query_whole_number(std::string_view query, std::stri
   return parse_query_i64(*text);
 }
 
-LocalHttpResponse route_not_ready() { return route_failed("Aplikasi belum siap."); }
-
 }  // namespace velmo

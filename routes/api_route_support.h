@@ -1,7 +1,7 @@
 #pragma once
-// What the local API's route handlers share: the shared state, the JSON
-// answers of success and failure, the body read as JSON, whole-number query
-// values, and waiting for work on the async run time.
+// What the local API's route handlers share: the JSON answers of success and
+// failure, the body read as JSON, whole-number query values, and waiting for
+// work on the async run time.
 #include <cstdint>
 #include <future>
 #include <optional>
@@ -39,15 +39,6 @@ LocalHttpResponse route_too_large();
 
 // A query value read as a signed 64-bit whole number, or nothing.
 std::optional<std::int64_t> query_whole_number(std::string_view query, std::string_view name);
-
-// A state record registered with the application (StoreState, or a record of
-// the route's own area), or nothing before start-up registered it.
-template <class T>
-T* route_state(platform::App& app) {
-  return app.state<T>().get();
-}
-// 500 for a request that arrives before the shared state exists.
-LocalHttpResponse route_not_ready();
 
 // Runs `work` on the application's async run time and blocks the calling
 // (connection) thread until it is done.

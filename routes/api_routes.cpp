@@ -23,21 +23,14 @@ std::shared_ptr<LocalApiExtraRoutes> extra_routes(platform::App& app) {
 
 }  // namespace
 
-std::optional<LocalHttpResponse> local_api_row_response(std::span<const LocalApiRow> rows, bool& matched,
-                                                        platform::App& app, const LocalHttpRequest& request) {
-  for (const auto& row : rows) {
-    if (row.method == request.method && row.path == request.path) {
-      matched = true;
-      return row.handler(app, request);
-    }
-  }
-  return std::nullopt;
-}
-
 void add_local_api_route(platform::App& app, std::string method, std::string path, LocalApiExtraHandler handler) {
   auto extra = extra_routes(app);
   std::unique_lock lk(extra->m);
   extra->rows[{std::move(method), std::move(path)}] = std::move(handler);
+}
+
+void add_local_api_rows(platform::App& app, std::span<const LocalApiRow> rows) {
+  for (const auto& row : rows) add_local_api_route(app, std::string(row.method), std::string(row.path), row.handler);
 }
 
 void add_local_api_prefix_route(platform::App& app, std::string method, std::string prefix,

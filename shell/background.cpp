@@ -9,7 +9,6 @@
 #include <boost/asio/post.hpp>
 
 #include "overlay_server/server.h"
-#include "packages/package_routes.h"
 #include "packages/package_shell_page.h"
 #include "packages/package_sync.h"
 #include "packages/release_check.h"
@@ -18,11 +17,9 @@
 #include "shell/cloud_settings.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/desktop_state.h"
-#include "shell/settings_status_route.h"
-#include "song_requests/song_request_routes.h"
+#include "shell/local_api_wiring.h"
 #include "store/desktop_error.h"
 #include "store/store_state.h"
-#include "youtube/youtube_routes.h"
 
 namespace velmo {
 namespace {
@@ -63,15 +60,12 @@ void run_startup_sync(platform::App& app) {
 }
 
 void start_desktop_background_services(platform::App& app, DesktopState& state) {
-  // Rows whose operations live in the shell join the route table first.
-  add_settings_status_route(app);
-  add_overlay_package_routes(app, release_check_defaults());
-  install_song_request_service(app);
-  install_youtube_routes(app, state.store, state.youtube);
+  // Every area's rows join the route table before the server starts.
+  install_local_api_routes(app, state);
   auto services = app.state_or_default<BackgroundServices>();
   // The local overlay server starts its own thread and returns.
   auto server_config = overlay_server_config();
-  server_config.package_shell = local_overlay_package_shell_response;
+  server_config.package_shell = overlay_package_shell_route(app.state<StoreState>());
   auto server = run_overlay_server(app, std::move(server_config));
   if (!server) {
     std::cerr << server.error().display() << std::endl;

@@ -23,6 +23,7 @@
 #include "shell/dispatcher.h"
 #include "shell/external_url.h"
 #include "shell/settings_status.h"
+#include "store/platform_result.h"
 #include "store/preferences.h"
 
 namespace velmo::commands {
@@ -46,11 +47,7 @@ Outcome open_dock(App& app) {
   return answer(open_dock_control(app, folders));
 }
 
-Outcome open_url(App& app, const std::string& url) {
-  auto r = open_external_url(app, url);
-  if (!r) return std::unexpected(r.error());
-  return Answer(nullptr);
-}
+Outcome open_url(App& app, const std::string& url) { return answer(from_platform(open_external_url(app, url))); }
 
 CommandTable build() {
   std::vector<Command> list = {

@@ -7,11 +7,10 @@
 
 namespace velmo {
 
-void add_settings_status_route(platform::App& app) {
+void add_settings_status_route(platform::App& app, const std::shared_ptr<StoreState>& store) {
+  if (!store) return;
   add_local_api_route(app, "GET", "/api/settings/status",
-                      [](platform::App& a, const LocalHttpRequest& req) -> std::optional<LocalHttpResponse> {
-                        auto* store = route_state<StoreState>(a);
-                        if (!store) return route_not_ready();
+                      [store](platform::App&, const LocalHttpRequest& req) -> RouteReply {
                         return route_answer(get_settings_status(*store, query_value(req.query, "sid")));
                       });
 }

@@ -6,6 +6,7 @@
 
 #include "platform/paths.h"
 #include "shell/splash_logo.h"
+#include "store/platform_result.h"
 
 namespace velmo {
 namespace fs = std::filesystem;
@@ -167,7 +168,7 @@ DResult<void> open_splashscreen(platform::App& app, const fs::path& data_dir, co
   spec.center = true;
   spec.visible = true;
   spec.focus = true;
-  if (auto r = app.create_window(spec); !r) return fail(r.error());
+  if (auto r = from_platform(app.create_window(spec)); !r) return r;
   (void)app.set_focus("splashscreen");
   return {};
 }

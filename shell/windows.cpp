@@ -3,6 +3,7 @@
 #include "game_dock/dock_window.h"
 #include "shell/dashboard_liveness.h"
 #include "shell/desktop_state.h"
+#include "store/platform_result.h"
 
 namespace velmo {
 namespace {
@@ -56,15 +57,15 @@ void on_second_launch(platform::App& app, const std::vector<std::string>&, const
   show_window(app, "main");
 }
 
-platform::Result<void> install_tray(platform::App& app) {
+DResult<void> install_tray(platform::App& app) {
   platform::TraySpec spec;
   spec.menu = {{"show", "Show VELMO"}, {"", ""}, {"quit", "Quit"}};
   spec.tooltip = "VELMO Stream Overlay";
   spec.menu_on_left_click = false;
   spec.has_icon = true;  // the application's default window icon
-  return app.install_tray(
+  return from_platform(app.install_tray(
       std::move(spec), [&app](const std::string& id) { on_tray_menu(app, id); },
-      [&app](const platform::TrayEvent& e) { on_tray_icon(app, e); });
+      [&app](const platform::TrayEvent& e) { on_tray_icon(app, e); }));
 }
 
 void on_tray_menu(platform::App& app, const std::string& id) {

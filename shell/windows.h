@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "store/desktop_error.h"
 
 namespace velmo {
 
@@ -26,7 +27,7 @@ void quit_app(platform::App& app);
 void on_second_launch(platform::App& app, const std::vector<std::string>& args, const std::string& cwd);
 
 // The tray icon with "Show VELMO" and "Quit"; a left click shows "main".
-platform::Result<void> install_tray(platform::App& app);
+DResult<void> install_tray(platform::App& app);
 void on_tray_menu(platform::App& app, const std::string& id);
 void on_tray_icon(platform::App& app, const platform::TrayEvent& event);
 

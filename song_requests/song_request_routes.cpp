@@ -21,11 +21,19 @@ using nlohmann::json;
 // and prefixes, or an entry with its texts) stays far below this.
 constexpr std::size_t kSongRequestBodyLimit = std::size_t{64} * 1024;
 
+// The records the routes work on, given to them when they are added.
+struct SongRouteState {
+  std::shared_ptr<StoreState> store;
+  std::shared_ptr<SongRequestsState> songs;
+};
+
+using SongRouteHandler = RouteReply (*)(SongRouteState&, platform::App&, const LocalHttpRequest&);
+
 // The route's handler, for a body within the limit.
-template <RouteReply (*handler)(platform::App&, const LocalHttpRequest&)>
-RouteReply limited(platform::App& app, const LocalHttpRequest& req) {
+template <SongRouteHandler handler>
+RouteReply limited(SongRouteState& state, platform::App& app, const LocalHttpRequest& req) {
   if (req.body.size() > kSongRequestBodyLimit) return route_too_large();
-  return handler(app, req);
+  return handler(state, app, req);
 }
 
 // 200 with the value, or 400 {"error", "ok": false} with the failure's text.
@@ -40,18 +48,12 @@ DResult<json> ok_with(const char* name, DResult<json> result) {
   return json{{"ok", true}, {name, std::move(*result)}};
 }
 
-RouteReply get_playlist(platform::App& app, const LocalHttpRequest&) {
-  auto* store = route_state<StoreState>(app);
-  auto* songs = route_state<SongRequestsState>(app);
-  if (!store || !songs) return route_not_ready();
-  return route_answer(song_request_store_value(*store));
+RouteReply get_playlist(SongRouteState& state, platform::App&, const LocalHttpRequest&) {
+  return route_answer(song_request_store_value(*state.store));
 }
 
-RouteReply clear_playlist(platform::App& app, const LocalHttpRequest&) {
-  auto* store = route_state<StoreState>(app);
-  auto* songs = route_state<SongRequestsState>(app);
-  if (!store || !songs) return route_not_ready();
-  return route_answer(ok_with("state", clear_song_request_store(*store, *songs)));
+RouteReply clear_playlist(SongRouteState& state, platform::App&, const LocalHttpRequest&) {
+  return route_answer(ok_with("state", clear_song_request_store(*state.store, *state.songs)));
 }
 
 // The request of the manual add route. A page may place an entry only as
@@ -68,71 +70,60 @@ SongRequestInput manual_request(const json& body) {
       text("originalComment", "")};
 }
 
-RouteReply add_request(platform::App& app, const LocalHttpRequest& req) {
+RouteReply add_request(SongRouteState& state, platform::App&, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  auto* store = route_state<StoreState>(app);
-  auto* songs = route_state<SongRequestsState>(app);
-  if (!store || !songs) return route_not_ready();
-  auto item = add_song_request_item(*store, *songs, manual_request(*body));
+  auto item = add_song_request_item(*state.store, *state.songs, manual_request(*body));
   if (!item) return route_bad_request(item.error().display());
-  auto playlist = song_request_store_value(*store);
+  auto playlist = song_request_store_value(*state.store);
   if (!playlist) return route_failed(playlist.error());
   return route_ok(json{{"item", std::move(*item)}, {"ok", true}, {"state", std::move(*playlist)}});
 }
 
-RouteReply change_request(platform::App& app, const LocalHttpRequest& req) {
+RouteReply change_request(SongRouteState& state, platform::App&, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  auto* store = route_state<StoreState>(app);
-  auto* songs = route_state<SongRequestsState>(app);
-  if (!store || !songs) return route_not_ready();
-  return ok_or_bad_request(ok_with("state", mutate_song_request_store(*store, *songs, *body)));
+  return ok_or_bad_request(ok_with("state", mutate_song_request_store(*state.store, *state.songs, *body)));
 }
 
-RouteReply get_settings(platform::App& app, const LocalHttpRequest&) {
-  auto* store = route_state<StoreState>(app);
-  auto* songs = route_state<SongRequestsState>(app);
-  if (!store || !songs) return route_not_ready();
-  auto settings = song_request_settings(*store, *songs);
+RouteReply get_settings(SongRouteState& state, platform::App&, const LocalHttpRequest&) {
+  auto settings = song_request_settings(*state.store, *state.songs);
   if (!settings) return route_failed(settings.error());
-  return route_ok(public_song_request_settings(*store, *settings));
+  return route_ok(public_song_request_settings(*state.store, *settings));
 }
 
-RouteReply put_settings(platform::App& app, const LocalHttpRequest& req) {
+RouteReply put_settings(SongRouteState& state, platform::App&, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
-  auto* store = route_state<StoreState>(app);
-  auto* songs = route_state<SongRequestsState>(app);
-  if (!store || !songs) return route_not_ready();
-  return ok_or_bad_request(ok_with("settings", update_song_request_settings(*store, *songs, *body)));
+  return ok_or_bad_request(ok_with("settings", update_song_request_settings(*state.store, *state.songs, *body)));
 }
 
-RouteReply delete_settings(platform::App& app, const LocalHttpRequest&) {
-  auto* store = route_state<StoreState>(app);
-  auto* songs = route_state<SongRequestsState>(app);
-  if (!store || !songs) return route_not_ready();
-  return ok_or_bad_request(ok_with("settings", delete_song_request_ai_key(*store, *songs)));
+RouteReply delete_settings(SongRouteState& state, platform::App&, const LocalHttpRequest&) {
+  return ok_or_bad_request(ok_with("settings", delete_song_request_ai_key(*state.store, *state.songs)));
 }
 
-RouteReply run_test_trigger(platform::App& app, const LocalHttpRequest&) {
-  auto store = app.state<StoreState>();
-  auto songs = app.state<SongRequestsState>();
-  if (!store || !songs) return route_not_ready();
-  return ok_or_bad_request(test_song_request_parser(app, store, songs));
+RouteReply run_test_trigger(SongRouteState& state, platform::App& app, const LocalHttpRequest&) {
+  return ok_or_bad_request(test_song_request_parser(app, state.store, state.songs));
 }
+
+constexpr LocalApiStateRow<SongRouteState> kRows[] = {
+    {"GET", "/api/song-requests", limited<get_playlist>},
+    {"POST", "/api/song-requests", limited<add_request>},
+    {"PATCH", "/api/song-requests", limited<change_request>},
+    {"DELETE", "/api/song-requests", limited<clear_playlist>},
+    {"GET", "/api/song-requests/settings", limited<get_settings>},
+    {"PUT", "/api/song-requests/settings", limited<put_settings>},
+    {"DELETE", "/api/song-requests/settings", limited<delete_settings>},
+    {"POST", "/api/song-requests/test", limited<run_test_trigger>},
+};
 
 }  // namespace
 
-void install_song_request_service(platform::App& app) {
-  add_local_api_route(app, "GET", "/api/song-requests", limited<get_playlist>);
-  add_local_api_route(app, "POST", "/api/song-requests", limited<add_request>);
-  add_local_api_route(app, "PATCH", "/api/song-requests", limited<change_request>);
-  add_local_api_route(app, "DELETE", "/api/song-requests", limited<clear_playlist>);
-  add_local_api_route(app, "GET", "/api/song-requests/settings", limited<get_settings>);
-  add_local_api_route(app, "PUT", "/api/song-requests/settings", limited<put_settings>);
-  add_local_api_route(app, "DELETE", "/api/song-requests/settings", limited<delete_settings>);
-  add_local_api_route(app, "POST", "/api/song-requests/test", limited<run_test_trigger>);
+void install_song_request_service(platform::App& app, const std::shared_ptr<StoreState>& store,
+                                  const std::shared_ptr<SongRequestsState>& songs) {
+  if (store && songs) {
+    add_local_api_rows(app, std::make_shared<SongRouteState>(SongRouteState{store, songs}), kRows);
+  }
   // Every new live feed entry; the feed ignores what the parser answers.
   app.manage(std::make_shared<SongRequestHandOff>(SongRequestHandOff{[](platform::App& a, const json& entry) {
     auto store = a.state<StoreState>();

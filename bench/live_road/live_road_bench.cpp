@@ -137,7 +137,7 @@ void BM_Road(benchmark::State& st, Mode mode) {
   // Every chat entry is offered to song requests, switched on with the AI
   // classifier (whose worker does not run here).
   if (mode.song_requests) {
-    install_song_request_service(app);
+    install_song_request_service(app, app.state<StoreState>(), app.state<SongRequestsState>());
     if (!update_song_request_settings(state->store, state->song_requests,
                                       {{"enabled", true}, {"smartAiEnabled", true}, {"groqApiKey", "gsk"}}))
       std::abort();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "overlay_server/api_table.h"
 #include "overlay_server/local_server_state.h"
 #include "overlay_server/server.h"
 #include "store/data_dir.h"
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
   Cipher cipher;
   RAND_bytes(cipher.key.data(), static_cast<int>(cipher.key.size()));
   platform::App app;
-  app.manage(std::make_shared<StoreState>(std::move(*db), dir, cipher));
+  auto store = std::make_shared<StoreState>(std::move(*db), dir, cipher);
+  app.manage(store);
   app.manage(std::make_shared<LocalServerState>());
+  install_local_server_routes(app, store, nullptr);
 
   const auto* page = find_embedded_page(bench::pages(), "overlay/chat.html");
   std::ofstream(argv[3], std::ios::binary) << *decompress_embedded_page(*page);

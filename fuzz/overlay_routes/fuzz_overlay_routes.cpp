@@ -21,6 +21,7 @@
 
 #include "game_dock/game_dock_state.h"
 #include "live/live_state.h"
+#include "overlay_server/api_table.h"
 #include "overlay_server/local_api.h"
 #include "overlay_server/local_server_state.h"
 #include "overlay_server/reply_writer.h"
@@ -66,6 +67,7 @@ void install_package(velmo::StoreState& store, const std::filesystem::path& data
 struct Program {
   std::filesystem::path dir;
   std::unique_ptr<velmo::platform::App> app;
+  std::shared_ptr<velmo::StoreState> store;
   int pipe[2] = {-1, -1};  // the reply is written to pipe[0] and drained from pipe[1]
 };
 
@@ -85,8 +87,11 @@ Program& program() {
     prog->app->manage(store);
     prog->app->manage(std::make_shared<velmo::LocalServerState>());
     prog->app->manage(std::make_shared<velmo::LiveState>(velmo::TikTokNativeState{}));
-    prog->app->manage(std::make_shared<velmo::GameDockState>());
-    velmo::add_overlay_package_routes(*prog->app, velmo::ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
+    auto game_dock = std::make_shared<velmo::GameDockState>();
+    prog->app->manage(game_dock);
+    prog->store = store;
+    velmo::install_local_server_routes(*prog->app, store, game_dock);
+    velmo::add_overlay_package_routes(*prog->app, store, velmo::ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
     check(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, prog->pipe) == 0);
     return prog;
   }();
@@ -114,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool api = request->path.starts_with("/api/");
   if (!reply && api && request->method != "OPTIONS") reply = velmo::api_not_found_response();
   check(reply.has_value() == (api || request->method == "OPTIONS"));
-  if (!reply && request->method == "GET") reply = velmo::local_overlay_package_shell_response(*prog.app, *request);
+  if (!reply && request->method == "GET")
+    reply = velmo::local_overlay_package_shell_response(*prog.store, *prog.app, *request);
   if (!reply) return 0;
   check(reply->status >= 200 && reply->status <= 599);
   const std::string head = velmo::local_http_response_head(*reply, {});

@@ -13,6 +13,7 @@
 
 #include "live/live_session_task.h"
 #include "live/tiktok_connection.h"
+#include "overlay_server/api_table.h"
 #include "overlay_server/server.h"
 #include "tests/fakes/live/push_frames.h"
 #include "tests/live/live_fixture.h"
@@ -34,6 +35,7 @@ class PageServerLive : public LiveFixture {
       return fakes::WebResponse{200, {{"Set-Cookie", "ttwid=cookie; Path=/"}}, ""};
     });
     app.manage(std::make_shared<LiveServiceOverride>(LiveServiceOverride{settings}));
+    install_local_server_routes(app, app.state<StoreState>(), app.state<GameDockState>());
     OverlayServerConfig config;
     config.port = 0;
     auto started = run_overlay_server(app, std::move(config));

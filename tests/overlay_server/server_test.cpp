@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "overlay_server/api_table.h"
 #include "overlay_server/server.h"
 #include "overlay_server/server_status.h"
 #include "shell/desktop_state.h"
@@ -53,6 +54,7 @@ class ServerTest : public ::testing::Test {
  protected:
   ServerTest() : app(system_clock(), 1), state(testing::make_test_state(dir.path)) {
     register_desktop_state(app, state);
+    install_local_server_routes(app, app.state<StoreState>(), app.state<GameDockState>());
   }
   ~ServerTest() override { server.reset(); }
 

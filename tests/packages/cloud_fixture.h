@@ -22,7 +22,7 @@ class CloudStandInTest : public ApiHttpTest {
   explicit CloudStandInTest(Clock& clock) : ApiHttpTest(clock) {
     build_settings().cloud_base_url = cloud.base_url();
     build_settings().package_public_key_hex = testing::test_public_key_hex();
-    add_overlay_package_routes(app, ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
+    add_overlay_package_routes(app, app.state<StoreState>(), ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
   }
   ~CloudStandInTest() override { build_settings() = BuildSettings{}; }
 

@@ -31,7 +31,7 @@ class PackageServingTest : public ClockFirst, public CloudStandInTest {
     // The server again, now with the shell page hook the program sets.
     OverlayServerConfig c;
     c.overlay_host_name = "overlay.test";
-    c.package_shell = local_overlay_package_shell_response;
+    c.package_shell = overlay_package_shell_route(app.state<StoreState>());
     start_server(std::move(c));
   }
   static testing::TestPackage neon() {

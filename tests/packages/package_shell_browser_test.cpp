@@ -84,7 +84,7 @@ class PackageShellBrowserTest : public CloudStandInTest {
  protected:
   PackageShellBrowserTest() {
     OverlayServerConfig c;
-    c.package_shell = local_overlay_package_shell_response;
+    c.package_shell = overlay_package_shell_route(app.state<StoreState>());
     start_server(std::move(c));
   }
 

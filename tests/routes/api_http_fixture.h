@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "overlay_server/api_table.h"
 #include "overlay_server/server.h"
 #include "tests/overlay_server/raw_client.h"
 #include "tests/support/test_desktop_state.h"
@@ -26,6 +27,7 @@ class ApiHttpTest : public ::testing::Test {
     for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
       ::unsetenv(v);
     register_desktop_state(app, state);
+    install_local_server_routes(app, app.state<StoreState>(), app.state<GameDockState>());
     OverlayServerConfig c;
     c.overlay_host_name = "overlay.test";
     start_server(std::move(c));

@@ -9,7 +9,7 @@ namespace {
 
 TEST_F(ApiHttpTest, SettingsStatusRowAddedByTheShell) {
   EXPECT_EQ(call("GET", "/api/settings/status").status, 404);
-  add_settings_status_route(app);
+  add_settings_status_route(app, app.state<StoreState>());
   auto ok = call("GET", "/api/settings/status?sid=s1");
   EXPECT_EQ(ok.status, 200);
   EXPECT_TRUE(body_json(ok).is_object());

@@ -28,7 +28,7 @@ class SongRequestHttp : public ManualClockHolder, public ApiHttpTest {
  protected:
   SongRequestHttp() : ApiHttpTest(clock) {
     build_settings().ai_origin = service.origin();
-    install_song_request_service(app);
+    install_song_request_service(app, app.state<StoreState>(), app.state<SongRequestsState>());
   }
   json send(std::string_view method, std::string_view target, const json& body, int status = 200) {
     auto reply = call(method, target, body.is_null() ? "" : body.dump());
@@ -194,7 +194,7 @@ TEST_F(SongRequestHttp, TheTestTriggerRefusals) {
 class LiveRoadSongRequests : public testing::LiveFixture {
  protected:
   void SetUp() override {
-    install_song_request_service(app);
+    install_song_request_service(app, app.state<StoreState>(), app.state<SongRequestsState>());
     gen = begin_connect("someone");
     handle_live_road_event(app, road::Connected{"room-7"}, gen, std::nullopt);
   }
