@@ -4,7 +4,8 @@
 // the page, the page opens the dock window, the close button hides the main
 // window, and SIGTERM ends the program with status 0. The connector page in
 // that window connects to the live-service stand-ins and disconnects again. The
-// dashboard in that window runs the automation on a live comment. The dock
+// dashboard in that window runs the automation on a live comment and on a
+// gift, which switches the scene of an OBS stand-in. The dock
 // window frames the dock control center, which holds the sound lease, takes
 // clicks and lets go of both when the window closes.
 // The runs write pictures of the windows for a person to look at.
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -121,6 +123,11 @@ fs::path screenshot_dir() {
   const fs::path shots = VELMO_SCREENSHOT_DIR;
   fs::create_directories(shots);
   return shots;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
 }
 
 TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
@@ -268,14 +275,17 @@ TEST(DesktopWindowTest, DashboardRunsTheAutomationOnALiveCommentInTheMainWindow)
   constexpr std::uint16_t kFixedPort = 18991;
   ASSERT_TRUE(port_frees(kFixedPort)) << "port 18991 is taken; this test needs it free";
   const auto log = tmp.path / "ytdlp.log";
+  // The yt-dlp stand-in answers every search with this video.
+  write_file(tmp.path / "meta.json", R"({"id":"dQw4w9WgXcQ","title":"Lagu Uji","uploader":"Penyanyi","duration":20,)"
+                                     R"("thumbnail":"https://127.0.0.1:9/thumb.jpg"})");
   ProbeRun run;
   start_probe(run, VELMO_DASHBOARD_PROBE, tmp,
               {{"VELMO_PROBE_SHOTS", shots.string()},
                {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)},
-               // The yt-dlp stand-in first on the search path; it records each call and answers nothing.
+               // The yt-dlp stand-in first on the search path; it records each call.
                {"PATH", std::string(VELMO_FAKE_YTDLP_DIR) + ":/usr/bin:/bin"},
                {"FAKE_YTDLP_LOG", log.string()},
-               {"FAKE_YTDLP_META", "fail"}});
+               {"FAKE_YTDLP_JSON", (tmp.path / "meta.json").string()}});
   ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
   auto& p = run.p;
 
@@ -290,10 +300,25 @@ TEST(DesktopWindowTest, DashboardRunsTheAutomationOnALiveCommentInTheMainWindow)
   EXPECT_GT(fs::file_size(shot->get<std::string>()), 10000u) << "an empty picture";
 
   // The comment reached the YouTube queue through the rule: the server
-  // searched for the song with yt-dlp.
+  // searched for the song with yt-dlp and queued what it found.
   const auto ytdlp = finding(p, "ytdlp");
   ASSERT_TRUE(ytdlp) << p.out << p.err;
   EXPECT_EQ((*ytdlp)["searched"], true) << p.out;
+  const auto queued = finding(p, "comment-queued");
+  ASSERT_TRUE(queued && !queued->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*queued, (Json{{"title", "Lagu Uji"}, {"requestedBy", "penonton"}, {"playbackMode", "overlay-audio"}}));
+
+  // A Rose gift switched the OBS scene through the rule, twice over one
+  // authenticated connection; the join in between ran nothing.
+  const auto obs = finding(p, "obs");
+  ASSERT_TRUE(obs) << p.out << p.err;
+  const Json switch_to_live = {{"data", {{"sceneName", "Live Scene"}}}, {"connection", 0}};
+  EXPECT_EQ((*obs)["switches"], Json::array({switch_to_live, switch_to_live})) << obs->dump();
+  EXPECT_EQ((*obs)["requests"], 2) << obs->dump();
+  EXPECT_EQ((*obs)["connections"], 1) << obs->dump();
+  EXPECT_EQ((*obs)["identified"], 1) << obs->dump();
+  EXPECT_EQ((*obs)["refused"], 0) << obs->dump();
+
   ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
   expect_clean_end(run);
 }
