@@ -5,9 +5,11 @@
 // with a bridge of its own), the close button hides the main window, and
 // SIGTERM ends the program with status 0. The connector page in that window
 // connects to the live-service stand-ins and disconnects again. The
-// dashboard in that window runs the automation on a live comment. The dock
-// window frames the dock control center, which holds the sound lease, takes
-// clicks and lets go of both when the window closes.
+// dashboard in that window runs the automation on a live comment and on a
+// gift, which switches the scene of an OBS stand-in. The dock window frames
+// the dock control center, which holds the sound lease, takes clicks (the
+// feed's filters, the YouTube and song-request queues) and lets go of both
+// when the window closes.
 // The runs write pictures of the windows for a person to look at.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -124,6 +127,11 @@ fs::path screenshot_dir() {
   return shots;
 }
 
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
 TEST(DesktopWindowTest, PagesCommandsEventsDockAndCloseInRealWindows) {
   if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
   TempDir tmp;
@@ -172,13 +180,23 @@ TEST(DesktopWindowTest, DockWindowFramesTheDockHoldsTheSoundAndSendsToTheFeature
   if (!fs::exists(kXvfbRun)) GTEST_SKIP() << "xvfb-run is not installed (tools/setup.sh installs it)";
   TempDir tmp;
   const auto shots = screenshot_dir();
-  fs::remove(shots / "desktop-dock-window.png");
+  for (const char* name : {"desktop-dock-window.png", "desktop-dock-featured.png", "desktop-dock-feed.png",
+                           "desktop-dock-filter-follow.png", "desktop-dock-youtube.png", "desktop-dock-requests.png",
+                           "desktop-dock-request-active.png"})
+    fs::remove(shots / name);
   // The dock window frames the dock from the local server's fixed address.
   constexpr std::uint16_t kFixedPort = 18991;
   ASSERT_TRUE(port_frees(kFixedPort)) << "port 18991 is taken; this test needs it free";
+  // The yt-dlp stand-in answers the YouTube tab's test comments with this video.
+  write_file(tmp.path / "meta.json",
+             R"({"id":"dQw4w9WgXcQ","title":"Bengawan Solo","uploader":"Gesang","duration":185,)"
+             R"("thumbnail":"https://127.0.0.1:9/thumb.jpg"})");
   ProbeRun run;
   start_probe(run, VELMO_DOCK_PROBE, tmp,
-              {{"VELMO_PROBE_SHOTS", shots.string()}, {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)}});
+              {{"VELMO_PROBE_SHOTS", shots.string()},
+               {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)},
+               {"PATH", std::string(VELMO_FAKE_YTDLP_DIR) + ":/usr/bin:/bin"},
+               {"FAKE_YTDLP_JSON", (tmp.path / "meta.json").string()}});
   ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
   auto& p = run.p;
 
@@ -206,6 +224,50 @@ TEST(DesktopWindowTest, DockWindowFramesTheDockHoldsTheSoundAndSendsToTheFeature
   const auto shot = finding(p, "shot-dock");
   ASSERT_TRUE(shot && shot->is_string()) << p.out;
   EXPECT_GT(fs::file_size(shot->get<std::string>()), 10000u) << "an empty picture";
+
+  // Follow, like, share and gift test events join the two chats in the feed.
+  const auto events = finding(p, "events");
+  ASSERT_TRUE(events && !events->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*events, (Json{{"message", 2}, {"follow", 1}, {"like", 1}, {"share", 1}, {"gift", 1}}));
+  // A click on the FOLLOW pill keeps that filter, and the list shows only the
+  // follow entry: a click on its first row features the follow.
+  const auto follow = finding(p, "filter-follow");
+  ASSERT_TRUE(follow && !follow->contains("error")) << p.out << p.err;
+  const auto featured_follow = finding(p, "featured-follow");
+  ASSERT_TRUE(featured_follow && !featured_follow->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*featured_follow, (Json{{"eventType", "follow"},
+                                    {"testTarget", "chat-highlight"},
+                                    {"copies", Json::array({"message", "follow"})}}));
+  const auto all = finding(p, "filter-all");
+  ASSERT_TRUE(all && !all->contains("error")) << p.out << p.err;
+
+  // The YouTube tab: each test comment is searched with the yt-dlp stand-in
+  // and queued; "Skip" moves the queued track up.
+  const auto first = finding(p, "youtube-first");
+  ASSERT_TRUE(first && !first->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*first, (Json{{"title", "Bengawan Solo"}, {"requestedBy", "Dock Test"}, {"queued", 0}}));
+  const auto second = finding(p, "youtube-second");
+  ASSERT_TRUE(second && !second->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*second, (Json{{"title", "Bengawan Solo"}, {"queued", 1}, {"next", "Bengawan Solo"}}));
+  const auto skipped = finding(p, "youtube-skipped");
+  ASSERT_TRUE(skipped && !skipped->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*skipped, (Json{{"currentWasQueued", true}, {"queued", 0}}));
+
+  // The Request tab: "Mulai" starts the waiting request, "Selesai" finishes it.
+  const auto added = finding(p, "request-added");
+  ASSERT_TRUE(added && !added->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*added)["status"], "waiting");
+  const auto started = finding(p, "request-started");
+  ASSERT_TRUE(started && !started->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*started, (Json{{"status", "active"}, {"title", "Kangen"}}));
+  const auto done = finding(p, "request-done");
+  ASSERT_TRUE(done && !done->contains("error")) << p.out << p.err;
+  EXPECT_EQ((*done)["status"], "completed");
+  for (const char* name : {"shot-feed", "shot-filter-follow", "shot-youtube", "shot-requests", "shot-request-active"}) {
+    const auto written = finding(p, name);
+    ASSERT_TRUE(written && written->is_string()) << name << " " << p.out;
+    EXPECT_GT(fs::file_size(written->get<std::string>()), 10000u) << "an empty picture: " << *written;
+  }
 
   // Closing the window drops the frame and gives the sound back to the main window.
   const auto closed = finding(p, "dock-closed");
@@ -272,14 +334,17 @@ TEST(DesktopWindowTest, DashboardRunsTheAutomationOnALiveCommentInTheMainWindow)
   constexpr std::uint16_t kFixedPort = 18991;
   ASSERT_TRUE(port_frees(kFixedPort)) << "port 18991 is taken; this test needs it free";
   const auto log = tmp.path / "ytdlp.log";
+  // The yt-dlp stand-in answers every search with this video.
+  write_file(tmp.path / "meta.json", R"({"id":"dQw4w9WgXcQ","title":"Lagu Uji","uploader":"Penyanyi","duration":20,)"
+                                     R"("thumbnail":"https://127.0.0.1:9/thumb.jpg"})");
   ProbeRun run;
   start_probe(run, VELMO_DASHBOARD_PROBE, tmp,
               {{"VELMO_PROBE_SHOTS", shots.string()},
                {"VELMO_LOCAL_PORT", std::to_string(kFixedPort)},
-               // The yt-dlp stand-in first on the search path; it records each call and answers nothing.
+               // The yt-dlp stand-in first on the search path; it records each call.
                {"PATH", std::string(VELMO_FAKE_YTDLP_DIR) + ":/usr/bin:/bin"},
                {"FAKE_YTDLP_LOG", log.string()},
-               {"FAKE_YTDLP_META", "fail"}});
+               {"FAKE_YTDLP_JSON", (tmp.path / "meta.json").string()}});
   ASSERT_GT(run.program, 0) << run.p.out << run.p.err;
   auto& p = run.p;
 
@@ -294,10 +359,25 @@ TEST(DesktopWindowTest, DashboardRunsTheAutomationOnALiveCommentInTheMainWindow)
   EXPECT_GT(fs::file_size(shot->get<std::string>()), 10000u) << "an empty picture";
 
   // The comment reached the YouTube queue through the rule: the server
-  // searched for the song with yt-dlp.
+  // searched for the song with yt-dlp and queued what it found.
   const auto ytdlp = finding(p, "ytdlp");
   ASSERT_TRUE(ytdlp) << p.out << p.err;
   EXPECT_EQ((*ytdlp)["searched"], true) << p.out;
+  const auto queued = finding(p, "comment-queued");
+  ASSERT_TRUE(queued && !queued->contains("error")) << p.out << p.err;
+  EXPECT_EQ(*queued, (Json{{"title", "Lagu Uji"}, {"requestedBy", "penonton"}, {"playbackMode", "overlay-audio"}}));
+
+  // A Rose gift switched the OBS scene through the rule, twice over one
+  // authenticated connection; the join in between ran nothing.
+  const auto obs = finding(p, "obs");
+  ASSERT_TRUE(obs) << p.out << p.err;
+  const Json switch_to_live = {{"data", {{"sceneName", "Live Scene"}}}, {"connection", 0}};
+  EXPECT_EQ((*obs)["switches"], Json::array({switch_to_live, switch_to_live})) << obs->dump();
+  EXPECT_EQ((*obs)["requests"], 2) << obs->dump();
+  EXPECT_EQ((*obs)["connections"], 1) << obs->dump();
+  EXPECT_EQ((*obs)["identified"], 1) << obs->dump();
+  EXPECT_EQ((*obs)["refused"], 0) << obs->dump();
+
   ASSERT_TRUE(finding(p, "done")) << p.out << p.err;
   expect_clean_end(run);
 }
