@@ -117,14 +117,13 @@ export function useOverlayAudio(
           await freshState();
           if (held() || disposed) return holdBack();
           await report("claim", { paused: true, isPlaying: false, currentTime: 0 });
-          claimed = true;
-          // A page busy loading can send its claim well after it looked.
+          // A page busy loading can send its claim well after it looked. The
+          // claim counts (heartbeats, sound) only once it is still this
+          // page's after that.
           await new Promise((resolve) => setTimeout(resolve, claimSettleMs));
           await freshState();
-          if (stateRef.current?.activeClientId !== clientId) {
-            claimed = false;
-            return holdBack();
-          }
+          if (stateRef.current?.activeClientId !== clientId) return holdBack();
+          claimed = true;
         }
         if (disposed) return;
         if (!audio.getAttribute("src")) audio.src = current.audioUrl;
