@@ -28,23 +28,18 @@ DResult<void> run_with_session(sqlite3* db, const char* sql, const std::string& 
 
 }  // namespace
 
-DResult<json> clear_tiktok_messages(platform::App& app) {
-  auto store = require_state<StoreState>(app);
-  if (!store) return std::unexpected(store.error());
-  auto live_state = require_state<LiveState>(app);
-  if (!live_state) return std::unexpected(live_state.error());
-
+DResult<json> clear_tiktok_messages(StoreState& store, LiveState& live_state, Clock& clock) {
   std::string session;
   std::int64_t clear_seq = 0;
   {
-    auto live = (*live_state)->tiktok.lock(kTikTokLockFailed);
+    auto live = live_state.tiktok.lock(kTikTokLockFailed);
     if (!live) return std::unexpected(live.error());
     auto& s = **live;
     if (!trim(s.live_session_key).empty()) {
       session = s.live_session_key;
     } else {
       // Read while `tiktok` is held: the system's one lock order.
-      auto dock = read_active_dock_session_id(**store);
+      auto dock = read_active_dock_session_id(store);
       if (!dock) return std::unexpected(dock.error());
       session = std::move(*dock);
     }
@@ -55,12 +50,12 @@ DResult<json> clear_tiktok_messages(platform::App& app) {
     s.message_seq = 0;
     s.join_seq = 0;
     s.clear_seq = saturating_add(s.clear_seq, 1);
-    s.updated_at = now_ms(app.clock());
+    s.updated_at = now_ms(clock);
     clear_seq = s.clear_seq;
   }
 
   // Both tables in one transaction, so rows and totals never disagree.
-  auto db = (*store)->db.lock(kDbLockFailed);
+  auto db = store.db.lock(kDbLockFailed);
   if (!db) return std::unexpected(db.error());
   sqlite3* conn = (*db)->get();
   auto transaction = Transaction::begin(conn);
@@ -71,10 +66,8 @@ DResult<json> clear_tiktok_messages(platform::App& app) {
   return json{{"ok", true}, {"clearSeq", clear_seq}, {"latestSeq", 0}};
 }
 
-DResult<json> highlight_tiktok_message(platform::App& app, std::int64_t seq) {
-  auto live_state = require_state<LiveState>(app);
-  if (!live_state) return std::unexpected(live_state.error());
-  auto live = (*live_state)->tiktok.lock(kTikTokLockFailed);
+DResult<json> highlight_tiktok_message(LiveState& live_state, Clock& clock, std::int64_t seq) {
+  auto live = live_state.tiktok.lock(kTikTokLockFailed);
   if (!live) return std::unexpected(live.error());
   auto& s = **live;
 
@@ -89,7 +82,7 @@ DResult<json> highlight_tiktok_message(platform::App& app, std::int64_t seq) {
     return json{{"ok", false}, {"error", "message-not-found"}, {"latestSeq", s.message_seq}};
 
   json copy = *source;
-  const std::int64_t now = now_ms(app.clock());
+  const std::int64_t now = now_ms(clock);
   const std::int64_t number = ++s.message_seq;
   copy["seq"] = number;
   copy["id"] = "chat-highlight-" + std::to_string(number) + "-" + std::to_string(now);
@@ -100,6 +93,20 @@ DResult<json> highlight_tiktok_message(platform::App& app, std::int64_t seq) {
   push_bounded(s.messages, std::move(copy), kFeedBufferLimit);
   s.updated_at = now;
   return json{{"ok", true}, {"latestSeq", number}};
+}
+
+DResult<json> clear_tiktok_messages(platform::App& app) {
+  auto store = require_state<StoreState>(app);
+  if (!store) return std::unexpected(store.error());
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
+  return clear_tiktok_messages(**store, **live_state, app.clock());
+}
+
+DResult<json> highlight_tiktok_message(platform::App& app, std::int64_t seq) {
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
+  return highlight_tiktok_message(**live_state, app.clock(), seq);
 }
 
 }  // namespace velmo

@@ -42,7 +42,7 @@ std::int64_t member_i64(const json& object, const char* key) { return json_membe
 
 }  // namespace
 
-DResult<json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup& query_value) {
+DResult<json> get_tiktok_events_batch(StoreState& store, LiveState& live, const QueryValueLookup& query_value) {
   // Which kinds are asked for.
   bool want_joins = false;
   bool want_messages = false;
@@ -57,7 +57,7 @@ DResult<json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup
   // Joins.
   json joins = {{"joins", json::array()}, {"latestSeq", 0}, {"clearSeq", 0}};
   if (want_joins) {
-    auto r = get_tiktok_joins(app, first_i64(query_value, "joinSince", "joinsSince"));
+    auto r = get_tiktok_joins(live, first_i64(query_value, "joinSince", "joinsSince"));
     if (!r) return std::unexpected(r.error());
     joins = std::move(*r);
   }
@@ -71,7 +71,7 @@ DResult<json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup
     q.event_type = query_value("eventType");
     if (auto limit = query_value("limit")) q.limit = parse_query_i64(*limit);
     if (auto offset = query_value("offset")) q.offset = parse_query_i64(*offset);
-    auto r = get_tiktok_messages(app, q);
+    auto r = get_tiktok_messages(store, live, q);
     if (!r) return std::unexpected(r.error());
     messages = std::move(*r);
   }

@@ -8,10 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app.h"
 #include "store/desktop_error.h"
 
 namespace velmo {
+
+struct LiveState;
+struct StoreState;
 
 // The decoded value of the first query parameter of a name, or nothing. The
 // local server passes its own query reader, so this layer needs no HTTP code.
@@ -20,6 +22,7 @@ using QueryValueLookup = std::function<std::optional<std::string>(std::string_vi
 // {"eventTotals", "joinClearSeq", "joins", "latestJoinSeq",
 // "latestMessageSeq", "messageClearSeq", "messages", "ok", "status"}. A kind
 // not asked for in "types" contributes an empty stand-by answer.
-DResult<nlohmann::json> get_tiktok_events_batch(platform::App& app, const QueryValueLookup& query_value);
+DResult<nlohmann::json> get_tiktok_events_batch(StoreState& store, LiveState& live,
+                                                const QueryValueLookup& query_value);
 
 }  // namespace velmo

@@ -119,12 +119,7 @@ DResult<json> event_totals(StoreState& store, const std::string& session) {
 
 }  // namespace
 
-DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
-  auto store = require_state<StoreState>(app);
-  if (!store) return std::unexpected(store.error());
-  auto live_state = require_state<LiveState>(app);
-  if (!live_state) return std::unexpected(live_state.error());
-
+DResult<json> get_tiktok_messages(StoreState& store, LiveState& live_state, const FeedQuery& query) {
   // Arguments, mode and the type filter.
   const std::int64_t cursor = query.since.value_or(0);
   const std::int64_t limit =
@@ -143,16 +138,16 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
     type_filter = *types.begin();
 
   // The live state.
-  auto snap = snapshot_feed(**live_state, **store, cursor);
+  auto snap = snapshot_feed(live_state, store, cursor);
   if (!snap) return std::unexpected(snap.error());
   // The newest stored number is read before the stored rows: an entry stored
   // while this answer is gathered must not raise the answer's newest number
   // without being in it, or the page's cursor would pass it for good.
-  auto stored_latest = dock_latest_seq_for_session(**store, snap->session);
+  auto stored_latest = dock_latest_seq_for_session(store, snap->session);
   if (!stored_latest) return std::unexpected(stored_latest.error());
 
   // Stored rows.
-  auto rows = stored_rows(**store, snap->session, cursor, type_filter, limit, offset);
+  auto rows = stored_rows(store, snap->session, cursor, type_filter, limit, offset);
   if (!rows) return std::unexpected(rows.error());
   std::vector<json> messages;
   messages.reserve(rows->size() + snap->buffered.size());
@@ -174,7 +169,7 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
   }
 
   // Cursors and totals.
-  auto totals = event_totals(**store, snap->session);
+  auto totals = event_totals(store, snap->session);
   if (!totals) return std::unexpected(totals.error());
 
   json answer = json::object();
@@ -186,11 +181,9 @@ DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
   return answer;
 }
 
-DResult<json> get_tiktok_joins(platform::App& app, std::optional<std::int64_t> since) {
-  auto live_state = require_state<LiveState>(app);
-  if (!live_state) return std::unexpected(live_state.error());
+DResult<json> get_tiktok_joins(LiveState& live_state, std::optional<std::int64_t> since) {
   const std::int64_t cursor = since.value_or(0);
-  auto live = (*live_state)->tiktok.lock(kTikTokLockFailed);
+  auto live = live_state.tiktok.lock(kTikTokLockFailed);
   if (!live) return std::unexpected(live.error());
   const auto& s = **live;
   json joins = json::array();
@@ -202,6 +195,20 @@ DResult<json> get_tiktok_joins(platform::App& app, std::optional<std::int64_t> s
   answer["latestSeq"] = s.join_seq;
   answer["clearSeq"] = s.clear_seq;
   return answer;
+}
+
+DResult<json> get_tiktok_messages(platform::App& app, const FeedQuery& query) {
+  auto store = require_state<StoreState>(app);
+  if (!store) return std::unexpected(store.error());
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
+  return get_tiktok_messages(**store, **live_state, query);
+}
+
+DResult<json> get_tiktok_joins(platform::App& app, std::optional<std::int64_t> since) {
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
+  return get_tiktok_joins(**live_state, since);
 }
 
 }  // namespace velmo

@@ -13,6 +13,9 @@
 
 namespace velmo {
 
+struct LiveState;
+struct StoreState;
+
 inline constexpr std::int64_t kFeedQueryRowLimit = 500;
 
 // Arguments of the feed query; every one is optional.
@@ -28,9 +31,13 @@ struct FeedQuery {
 // eventType, limit and offset (the pages' polling) the newest stored rows of
 // the session after the cursor are merged with the buffered entries not yet
 // stored; with any of them only the stored window of rows is answered.
-DResult<nlohmann::json> get_tiktok_messages(platform::App& app, const FeedQuery& query);
+DResult<nlohmann::json> get_tiktok_messages(StoreState& store, LiveState& live, const FeedQuery& query);
 
 // {"clearSeq", "joins", "latestSeq", "status"}: buffered joins after the cursor.
+DResult<nlohmann::json> get_tiktok_joins(LiveState& live, std::optional<std::int64_t> since);
+
+// The same two with the records the application holds (the page commands).
+DResult<nlohmann::json> get_tiktok_messages(platform::App& app, const FeedQuery& query);
 DResult<nlohmann::json> get_tiktok_joins(platform::App& app, std::optional<std::int64_t> since);
 
 }  // namespace velmo

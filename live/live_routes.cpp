@@ -15,63 +15,77 @@
 namespace velmo {
 namespace {
 
-RouteReply status(platform::App& app, const LocalHttpRequest&) { return route_answer(get_tiktok_status(app)); }
+// What the rows work on: the live record and the store the feed is kept in.
+struct LiveRoutesState {
+  std::shared_ptr<StoreState> store;
+  std::shared_ptr<LiveState> live;
+};
 
-RouteReply joins(platform::App& app, const LocalHttpRequest& req) {
-  return route_answer(get_tiktok_joins(app, query_whole_number(req.query, "since")));
+RouteReply status(LiveRoutesState& state, platform::App&, const LocalHttpRequest&) {
+  return route_answer(get_tiktok_status(*state.live));
 }
 
-RouteReply messages(platform::App& app, const LocalHttpRequest& req) {
+RouteReply joins(LiveRoutesState& state, platform::App&, const LocalHttpRequest& req) {
+  return route_answer(get_tiktok_joins(*state.live, query_whole_number(req.query, "since")));
+}
+
+RouteReply messages(LiveRoutesState& state, platform::App&, const LocalHttpRequest& req) {
   FeedQuery q;
   q.since = query_whole_number(req.query, "since");
   q.events = query_events(req.query);
   q.event_type = query_value(req.query, "eventType");
   q.limit = query_whole_number(req.query, "limit");
   q.offset = query_whole_number(req.query, "offset");
-  return route_answer(get_tiktok_messages(app, q));
+  return route_answer(get_tiktok_messages(*state.store, *state.live, q));
 }
 
-RouteReply events(platform::App& app, const LocalHttpRequest& req) {
+RouteReply events(LiveRoutesState& state, platform::App&, const LocalHttpRequest& req) {
   const std::string query = req.query;
-  return route_answer(get_tiktok_events_batch(app, [&](std::string_view name) { return query_value(query, name); }));
+  return route_answer(get_tiktok_events_batch(*state.store, *state.live,
+                                              [&](std::string_view name) { return query_value(query, name); }));
 }
 
-RouteReply gift_catalog(platform::App& app, const LocalHttpRequest&) {
+RouteReply gift_catalog(LiveRoutesState&, platform::App& app, const LocalHttpRequest&) {
   return route_ok(native_gift_catalog(now_ms(app.clock())));
 }
 
-RouteReply connect(platform::App& app, const LocalHttpRequest& req) {
+RouteReply connect(LiveRoutesState& state, platform::App& app, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
   const std::string username = json_text_member(*body, "username").value_or("");
-  return route_answer(run_on_runtime(app, [&app, username] { return connect_tiktok(app, username); }));
+  return route_answer(run_on_runtime(app, [&app, store = state.store, live = state.live, username] {
+    return connect_tiktok(app, *live, *store, username);
+  }));
 }
 
-RouteReply disconnect(platform::App& app, const LocalHttpRequest&) {
-  auto value = disconnect_tiktok(app);
+RouteReply disconnect(LiveRoutesState& state, platform::App& app, const LocalHttpRequest&) {
+  auto value = disconnect_tiktok(*state.live, app.clock());
   if (!value) return route_failed(value.error());
   return route_ok(nlohmann::json{{"ok", true}, {"status", *value}});
 }
 
-RouteReply clear(platform::App& app, const LocalHttpRequest&) { return route_answer(clear_tiktok_messages(app)); }
+RouteReply clear(LiveRoutesState& state, platform::App& app, const LocalHttpRequest&) {
+  return route_answer(clear_tiktok_messages(*state.store, *state.live, app.clock()));
+}
 
-RouteReply test_event(platform::App& app, const LocalHttpRequest& req) {
+RouteReply test_event(LiveRoutesState& state, platform::App& app, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
   const std::string target = json_text_member(*body, "target").value_or("chat-box");
-  return route_answer(push_tiktok_test_event(app, target, *body));
+  return route_answer(push_tiktok_test_event(*state.store, *state.live, app.clock(), target, *body));
 }
 
-RouteReply highlight(platform::App& app, const LocalHttpRequest& req) {
+RouteReply highlight(LiveRoutesState& state, platform::App& app, const LocalHttpRequest& req) {
   auto body = route_json_body(req);
   if (!body) return route_invalid_json();
   // The body's `message` (the entry as the page saw it) is not copied: only
   // the buffered entry with that number is.
   const std::int64_t seq = body->is_object() ? json_member_i64(*body, "seq").value_or(0) : 0;
-  return route_answer(highlight_tiktok_message(app, seq));
+  return route_answer(highlight_tiktok_message(*state.live, app.clock(), seq));
 }
 
-constexpr LocalApiRow kRows[] = {
+using Row = LocalApiStateRow<LiveRoutesState>;
+constexpr Row kRows[] = {
     {"GET", "/api/tiktok/status", status},          {"GET", "/api/tiktok/joins", joins},
     {"GET", "/api/tiktok/messages", messages},      {"GET", "/api/tiktok/events", events},
     {"GET", "/api/gifts/catalog", gift_catalog},    {"POST", "/api/tiktok/connect", connect},
@@ -81,6 +95,10 @@ constexpr LocalApiRow kRows[] = {
 
 }  // namespace
 
-void add_live_routes(platform::App& app) { add_local_api_rows(app, kRows); }
+void add_live_routes(platform::App& app, const std::shared_ptr<StoreState>& store,
+                     const std::shared_ptr<LiveState>& live) {
+  if (!store || !live) return;
+  add_local_api_rows(app, std::make_shared<LiveRoutesState>(LiveRoutesState{store, live}), kRows);
+}
 
 }  // namespace velmo

@@ -11,13 +11,11 @@ namespace velmo {
 
 namespace {
 
-std::int64_t now(platform::App& app) { return now_ms(app.clock()); }
-
 // Starts a new generation under the live-connection lock: `edit` sets the
 // state's fields, and the running connection is retired and stopped at once,
 // outside the lock. Answers the status after the edit and the new generation.
 template <class Edit>
-DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(platform::App& app, LiveState& state, Edit&& edit) {
+DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(Clock& clock, LiveState& state, Edit&& edit) {
   std::pair<nlohmann::json, std::uint64_t> answer;
   std::shared_ptr<void> retired_connection;
   {
@@ -26,7 +24,7 @@ DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(platform::App&
     auto& s = **lock;
     s.generation += 1;
     edit(s);
-    s.updated_at = now(app);
+    s.updated_at = now_ms(clock);
     retired_connection = std::move(s.live_connection);
     answer = {s.status_value(), s.generation};
   }
@@ -36,31 +34,35 @@ DResult<std::pair<nlohmann::json, std::uint64_t>> next_generation(platform::App&
 
 }  // namespace
 
-DResult<nlohmann::json> get_tiktok_status(platform::App& app) {
-  auto state = app.state<LiveState>();
-  if (!state) return fail(kTikTokLockFailed);
-  auto live = state->tiktok.lock(kTikTokLockFailed);
+DResult<nlohmann::json> get_tiktok_status(LiveState& state) {
+  auto live = state.tiktok.lock(kTikTokLockFailed);
   if (!live) return fail(live.error());
   return (*live)->status_value();
 }
 
-DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view typed_username) {
+DResult<nlohmann::json> get_tiktok_status(platform::App& app) {
+  auto state = app.state<LiveState>();
+  if (!state) return fail(kTikTokLockFailed);
+  return get_tiktok_status(*state);
+}
+
+DResult<ConnectStart> begin_tiktok_connect(LiveState& state, StoreState* store, Clock& clock,
+                                           std::string_view typed_username) {
   ConnectStart start;
   start.username = clean_tiktok_username(typed_username);
   if (start.username.empty()) {
-    auto status = get_tiktok_status(app);
-    start.answer = {{"ok", false},
-                    {"error", kUsernameRequired},
-                    {"status", status ? std::move(*status) : TikTokNativeState::make_default(now(app)).status_value()}};
+    auto status = get_tiktok_status(state);
+    start.answer = {
+        {"ok", false},
+        {"error", kUsernameRequired},
+        {"status", status ? std::move(*status) : TikTokNativeState::make_default(now_ms(clock)).status_value()}};
     return start;
   }
 
-  auto state = app.state<LiveState>();
-  if (!state) return fail(kTikTokLockFailed);
-  auto next = next_generation(app, *state, [&](TikTokNativeState& s) {
+  auto next = next_generation(clock, state, [&](TikTokNativeState& s) {
     s.username = start.username;
     s.room_id.clear();
-    s.live_session_key = start.username + "-" + std::to_string(now(app));
+    s.live_session_key = start.username + "-" + std::to_string(now_ms(clock));
     s.status = "connecting";
     s.is_connected = false;
     s.is_connecting = true;
@@ -86,24 +88,40 @@ DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view 
   const auto* key = status.contains("liveSessionKey") && status["liveSessionKey"].is_string()
                         ? &status["liveSessionKey"].get_ref<const std::string&>()
                         : nullptr;
-  if (auto store = app.state<StoreState>())
+  if (store)
     (void)write_active_dock_session_id(*store, key ? *key : std::string(kDefaultDockSessionId), start.username);
 
   start.answer = {{"ok", true}, {"username", start.username}, {"status", std::move(status)}};
   return start;
 }
 
-DResult<nlohmann::json> connect_tiktok(platform::App& app, std::string_view username) {
-  auto start = begin_tiktok_connect(app, username);
+DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view typed_username) {
+  auto state = app.state<LiveState>();
+  if (!state) return fail(kTikTokLockFailed);
+  return begin_tiktok_connect(*state, app.state<StoreState>().get(), app.clock(), typed_username);
+}
+
+namespace {
+
+DResult<nlohmann::json> start_connect(platform::App& app, DResult<ConnectStart> start) {
   if (!start) return fail(start.error());
   if (start->generation) start_live_session_task(app, start->username, *start->generation);
   return std::move(start->answer);
 }
 
-DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
-  auto state = app.state<LiveState>();
-  if (!state) return fail(kTikTokLockFailed);
-  auto next = next_generation(app, *state, [](TikTokNativeState& s) {
+}  // namespace
+
+DResult<nlohmann::json> connect_tiktok(platform::App& app, LiveState& live, StoreState& store,
+                                       std::string_view username) {
+  return start_connect(app, begin_tiktok_connect(live, &store, app.clock(), username));
+}
+
+DResult<nlohmann::json> connect_tiktok(platform::App& app, std::string_view username) {
+  return start_connect(app, begin_tiktok_connect(app, username));
+}
+
+DResult<nlohmann::json> disconnect_tiktok(LiveState& state, Clock& clock) {
+  auto next = next_generation(clock, state, [](TikTokNativeState& s) {
     s.status = "disconnected";
     s.is_connected = false;
     s.is_connecting = false;
@@ -114,6 +132,12 @@ DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
   });
   if (!next) return fail(next.error());
   return std::move(next->first);
+}
+
+DResult<nlohmann::json> disconnect_tiktok(platform::App& app) {
+  auto state = app.state<LiveState>();
+  if (!state) return fail(kTikTokLockFailed);
+  return disconnect_tiktok(*state, app.clock());
 }
 
 bool is_tiktok_generation_active(platform::App& app, std::uint64_t generation) {
@@ -143,7 +167,7 @@ void set_tiktok_stream_closed(platform::App& app, std::uint64_t generation, bool
     s.active = false;
     s.room_id.clear();
     s.last_warning = std::move(warning);
-    s.updated_at = now(app);
+    s.updated_at = now_ms(app.clock());
     ended_connection = std::move(s.live_connection);
   }
 }
@@ -162,7 +186,7 @@ void set_tiktok_connect_failed(platform::App& app, std::uint64_t generation, con
   s.active = false;
   s.last_error = std::move(explained);
   s.last_warning.clear();
-  s.updated_at = now(app);
+  s.updated_at = now_ms(app.clock());
 }
 
 bool attach_live_connection(platform::App& app, std::uint64_t generation, std::shared_ptr<void> connection) {

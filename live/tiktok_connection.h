@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app.h"
+#include "platform/clock.h"
 #include "store/desktop_error.h"
 
 namespace velmo {
@@ -26,26 +27,36 @@ inline constexpr const char* kStreamClosedBeforeConnectText =
     "Stream TikTok ditutup sebelum terhubung. Biasanya username tidak sedang live, live dibatasi, atau TikTok "
     "menolak koneksi sementara.";
 
+struct LiveState;
+struct StoreState;
+
 // The status object of the live connection, or "TikTok state lock failed.".
+DResult<nlohmann::json> get_tiktok_status(LiveState& live);
 DResult<nlohmann::json> get_tiktok_status(platform::App& app);
 
 // The state part of a connect: cleans the name and, when it is not empty,
-// opens a new generation in "connecting" and records the active dock session.
+// opens a new generation in "connecting" and records the active dock session
+// in `store` when there is one.
 // `generation` is set only when a live session task is to be started.
 struct ConnectStart {
   nlohmann::json answer;  // {"ok", "status", "username"} or {"error", "ok", "status"}
   std::string username;   // the cleaned name
   std::optional<std::uint64_t> generation;
 };
+DResult<ConnectStart> begin_tiktok_connect(LiveState& live, StoreState* store, Clock& clock,
+                                           std::string_view typed_username);
 DResult<ConnectStart> begin_tiktok_connect(platform::App& app, std::string_view typed_username);
 
 // Connects to the named streamer's room: begins the connect and starts the
 // live session task on the run time without waiting for it. Answers at once;
 // later failures arrive in the status ("error" with "lastError").
+DResult<nlohmann::json> connect_tiktok(platform::App& app, LiveState& live, StoreState& store,
+                                       std::string_view username);
 DResult<nlohmann::json> connect_tiktok(platform::App& app, std::string_view username);
 
 // Ends the current connection (a new generation, "disconnected"), stopping
 // the running live connection at once. The feed of the ended session stays.
+DResult<nlohmann::json> disconnect_tiktok(LiveState& live, Clock& clock);
 DResult<nlohmann::json> disconnect_tiktok(platform::App& app);
 
 // True while `generation` is current and the live session is active.

@@ -94,24 +94,19 @@ json test_viewer(const std::string& target, std::int64_t now) {
 
 }  // namespace
 
-DResult<json> push_tiktok_test_event(platform::App& app, const std::string& given_target,
-                                     const std::optional<json>& given_options) {
-  auto store = require_state<StoreState>(app);
-  if (!store) return std::unexpected(store.error());
-  auto live_state = require_state<LiveState>(app);
-  if (!live_state) return std::unexpected(live_state.error());
-
+DResult<json> push_tiktok_test_event(StoreState& store, LiveState& live_state, Clock& clock,
+                                     const std::string& given_target, const std::optional<json>& given_options) {
   // What to make, and the test viewer.
   const std::string target = trim(given_target).empty() ? std::string("chat-box") : given_target;
   const json options = given_options && given_options->is_object() ? *given_options : json::object();
   const std::string event_type = event_type_for(target, options);
   auto [message, actions] = message_and_actions(event_type, target, options);
-  const std::int64_t now = now_ms(app.clock());
+  const std::int64_t now = now_ms(clock);
   const json viewer = test_viewer(target, now);
   const bool makes_join = target_makes_join(target);
 
   // The dock session to continue, read with no lock of the live state held.
-  const DockSessionHint hint = read_dock_session_hint(**store, now_ms(app.clock()));
+  const DockSessionHint hint = read_dock_session_hint(store, now_ms(clock));
 
   // Numbered and buffered under the lock.
   json entry = viewer;
@@ -119,7 +114,7 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
   std::int64_t message_seq = 0;
   std::int64_t join_seq = 0;
   {
-    auto live = (*live_state)->tiktok.lock(kTikTokLockFailed);
+    auto live = live_state.tiktok.lock(kTikTokLockFailed);
     if (!live) return std::unexpected(live.error());
     auto& s = **live;
     adopt_dock_session_if_blank(s, hint);
@@ -150,8 +145,8 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
 
   // Stored for the dock. The entry stays in memory either way, but a test
   // that was not stored is not answered as a success.
-  (void)write_active_dock_session_id(**store, session_key, "");
-  if (auto stored = persist_dock_live_event(**store, session_key, message_seq, event_type, entry); !stored)
+  (void)write_active_dock_session_id(store, session_key, "");
+  if (auto stored = persist_dock_live_event(store, session_key, message_seq, event_type, entry); !stored)
     return std::unexpected(stored.error());
 
   json answer = json::object();
@@ -162,6 +157,15 @@ DResult<json> push_tiktok_test_event(platform::App& app, const std::string& give
   answer["latestSeq"] = message_seq;
   answer["latestJoinSeq"] = join_seq;
   return answer;
+}
+
+DResult<json> push_tiktok_test_event(platform::App& app, const std::string& target,
+                                     const std::optional<json>& options) {
+  auto store = require_state<StoreState>(app);
+  if (!store) return std::unexpected(store.error());
+  auto live_state = require_state<LiveState>(app);
+  if (!live_state) return std::unexpected(live_state.error());
+  return push_tiktok_test_event(**store, **live_state, app.clock(), target, options);
 }
 
 }  // namespace velmo

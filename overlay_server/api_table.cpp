@@ -13,9 +13,10 @@ bool is_routed_method(std::string_view m) {
 }  // namespace
 
 void install_local_server_routes(platform::App& app, const std::shared_ptr<StoreState>& store,
+                                 const std::shared_ptr<LiveState>& live,
                                  const std::shared_ptr<GameDockState>& game_dock) {
   add_store_routes(app, store);
-  add_live_routes(app);
+  add_live_routes(app, store, live);
   add_overlay_routes(app, store);
   add_game_dock_routes(app, game_dock);
   add_router_own_routes(app, store);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "game_dock/game_dock_state.h"
+#include "live/live_state.h"
 #include "platform/app.h"
 #include "routes/api_routes.h"
 #include "routes/local_http.h"
@@ -24,6 +25,7 @@ void add_router_own_routes(platform::App& app, const std::shared_ptr<StoreState>
 // the gift game and dock, and the router's own answers, each area's handlers
 // given its state record. Called once at start-up, before the server starts.
 void install_local_server_routes(platform::App& app, const std::shared_ptr<StoreState>& store,
+                                 const std::shared_ptr<LiveState>& live,
                                  const std::shared_ptr<GameDockState>& game_dock);
 
 // The reply of the matching route, or nothing when no route matches or the

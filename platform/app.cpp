@@ -27,67 +27,24 @@ App::~App() {
   states.clear();
 }
 
-void App::record(std::string op, std::string label, std::string detail) {
-  journal_.push_back({std::move(op), std::move(label), std::move(detail)});
-  if (journal_observer_) unseen_.push_back(journal_.back());
-  if (journal_.size() > kJournalLimit) journal_.pop_front();
-}
-
-void App::tell_observer() {
-  std::unique_lock lk(m_);
-  // One thread hands everything over, so the observer sees the journal's
-  // order; a record made meanwhile (by the observer itself too) is picked up
-  // by this loop.
-  if (telling_) return;
-  telling_ = true;
-  while (!unseen_.empty()) {
-    const Recorded next = std::move(unseen_.front());
-    unseen_.pop_front();
-    const auto observer = journal_observer_;
-    lk.unlock();
-    try {
-      if (observer) observer(next);
-    } catch (...) {
-      lk.lock();
-      telling_ = false;
-      throw;
-    }
-    lk.lock();
-  }
-  telling_ = false;
-}
-
-void App::set_journal_observer(std::function<void(const Recorded&)> observer) {
-  std::lock_guard lk(m_);
-  journal_observer_ = std::move(observer);
-}
-
-std::optional<std::string> App::take_failure(const std::string& op, const std::string& label) {
-  auto it = failures_.find({op, label});
-  if (it == failures_.end()) return std::nullopt;
-  auto msg = it->second;
-  failures_.erase(it);
-  return msg;
-}
-
 Result<void> App::op(const std::string& name, const std::string& label, const std::string& detail,
                      const std::function<void(WindowInfo&)>& apply) {
   {
     std::lock_guard lk(m_);
     auto it = windows_.find(label);
     if (it == windows_.end() || it->second.closed) return std::unexpected("window not found: " + label);
-    if (auto f = take_failure(name, label)) return std::unexpected(*f);
-    record(name, label, detail);
+    if (auto f = journal_.take_failure(name, label)) return std::unexpected(*f);
+    journal_.record(name, label, detail);
     apply(it->second);
   }
-  tell_observer();
+  journal_.tell_observer();
   return {};
 }
 
 Result<void> App::create_window(const WindowSpec& spec) {
   {
     std::lock_guard lk(m_);
-    if (auto f = take_failure("create", spec.label)) return std::unexpected(*f);
+    if (auto f = journal_.take_failure("create", spec.label)) return std::unexpected(*f);
     auto it = windows_.find(spec.label);
     if (it != windows_.end() && !it->second.closed)
       return std::unexpected("a window with label `" + spec.label + "` already exists");
@@ -97,7 +54,7 @@ Result<void> App::create_window(const WindowSpec& spec) {
     w.visible = spec.visible;
     w.focused = spec.visible && spec.focus;
     windows_[spec.label] = w;
-    record("create", spec.label, w.url);
+    journal_.record("create", spec.label, w.url);
     // Queued under the lock so that the backend sees windows in the order
     // they were made.
     if (auto backend = current_backend()) {
@@ -105,7 +62,7 @@ Result<void> App::create_window(const WindowSpec& spec) {
     }
   }
   wake_backend();
-  tell_observer();
+  journal_.tell_observer();
   return {};
 }
 
@@ -162,7 +119,7 @@ Result<bool> App::is_visible(const std::string& label) const {
   std::lock_guard lk(m_);
   auto it = windows_.find(label);
   if (it == windows_.end() || it->second.closed) return std::unexpected("window not found: " + label);
-  if (auto f = const_cast<App*>(this)->take_failure("is_visible", label)) return std::unexpected(*f);
+  if (auto f = journal_.take_failure("is_visible", label)) return std::unexpected(*f);
   return it->second.visible;
 }
 Result<void> App::eval(const std::string& label, const std::string& script) {
@@ -174,7 +131,7 @@ Result<std::string> App::url(const std::string& label) const {
   std::lock_guard lk(m_);
   auto it = windows_.find(label);
   if (it == windows_.end() || it->second.closed) return std::unexpected("window not found: " + label);
-  if (auto f = const_cast<App*>(this)->take_failure("url", label)) return std::unexpected(*f);
+  if (auto f = journal_.take_failure("url", label)) return std::unexpected(*f);
   return it->second.url;
 }
 Result<void> App::navigate(const std::string& label, const std::string& url) {
@@ -189,10 +146,10 @@ void App::request_close(const std::string& label) {
   {
     std::lock_guard lk(m_);
     if (!windows_.count(label) || windows_[label].closed) return;
-    record("close_requested", label, "");
+    journal_.record("close_requested", label, "");
     hook = window_hook_;
   }
-  tell_observer();
+  journal_.tell_observer();
   WindowEvent ev{label, WindowEventKind::CloseRequested, false};
   if (hook) hook(*this, ev);
   if (!ev.close_prevented) (void)close(label);
@@ -201,10 +158,9 @@ void App::request_close(const std::string& label) {
 Result<void> App::emit_all(const std::string& event, const Json& payload) {
   {
     std::lock_guard lk(m_);
-    if (auto f = take_failure("emit", event)) return std::unexpected(*f);
-    emitted_.emplace_back(event, payload);
-    if (emitted_.size() > kJournalLimit) emitted_.pop_front();
-    record("emit", "", event);
+    if (auto f = journal_.take_failure("emit", event)) return std::unexpected(*f);
+    journal_.record_event(event, payload);
+    journal_.record("emit", "", event);
     if (auto backend = current_backend()) {
       const auto script = event_script(event, payload.dump(-1, ' ', true, Json::error_handler_t::replace));
       for (const auto& [label, w] : windows_)
@@ -212,7 +168,7 @@ Result<void> App::emit_all(const std::string& event, const Json& payload) {
     }
   }
   wake_backend();
-  tell_observer();
+  journal_.tell_observer();
   return {};
 }
 
@@ -220,15 +176,15 @@ Result<void> App::install_tray(TraySpec spec, std::function<void(const std::stri
                                std::function<void(const TrayEvent&)> on_icon) {
   {
     std::lock_guard lk(m_);
-    if (auto f = take_failure("tray", "")) return std::unexpected(*f);
+    if (auto f = journal_.take_failure("tray", "")) return std::unexpected(*f);
     tray_ = std::move(spec);
     on_tray_menu_ = std::move(on_menu);
     on_tray_icon_ = std::move(on_icon);
-    record("tray", "", tray_->tooltip);
+    journal_.record("tray", "", tray_->tooltip);
     if (auto backend = current_backend()) queue_main([backend, spec = *tray_] { backend->install_tray(spec); });
   }
   wake_backend();
-  tell_observer();
+  journal_.tell_observer();
   return {};
 }
 
@@ -242,9 +198,9 @@ void App::tray_menu_click(const std::string& id) {
   {
     std::lock_guard lk(m_);
     f = on_tray_menu_;
-    record("tray_menu", "", id);
+    journal_.record("tray_menu", "", id);
   }
-  tell_observer();
+  journal_.tell_observer();
   if (f) f(id);
 }
 
@@ -255,11 +211,11 @@ void App::tray_icon_event(const TrayEvent& e) {
     f = on_tray_icon_;
     static constexpr const char* kinds[] = {"click", "double-click", "enter", "move", "leave"};
     static constexpr const char* buttons[] = {"left", "right", "middle"};
-    record("tray_icon", "",
-           std::string(kinds[static_cast<int>(e.kind)]) + " " + buttons[static_cast<int>(e.button)] +
-               (e.state == ButtonState::Up ? " up" : " down"));
+    journal_.record("tray_icon", "",
+                    std::string(kinds[static_cast<int>(e.kind)]) + " " + buttons[static_cast<int>(e.button)] +
+                        (e.state == ButtonState::Up ? " up" : " down"));
   }
-  tell_observer();
+  journal_.tell_observer();
   if (f) f(e);
 }
 
@@ -339,9 +295,9 @@ void App::page_loaded(const std::string& label, const std::string& address) {
     auto it = windows_.find(label);
     if (it == windows_.end() || it->second.closed) return;
     it->second.url = address;
-    record("loaded", label, address);
+    journal_.record("loaded", label, address);
   }
-  tell_observer();
+  journal_.tell_observer();
 }
 
 void App::deliver_answer(const std::string& label, std::int64_t id, bool ok, const std::string& json_text) {
@@ -382,11 +338,10 @@ bool App::run_bridge_command(const CommandCall& call) {
   }
   {
     std::lock_guard lk(m_);
-    emitted_.emplace_back(name, payload);
-    if (emitted_.size() > kJournalLimit) emitted_.pop_front();
-    record("emit", label, name);
+    journal_.record_event(name, payload);
+    journal_.record("emit", label, name);
   }
-  tell_observer();
+  journal_.tell_observer();
   to_backend([label, script = event_script(name, payload.dump(-1, ' ', true, Json::error_handler_t::replace))](
                  WindowBackend& b) { b.eval(label, script); });
   answer(true, "null");
@@ -403,9 +358,9 @@ Result<void> App::open_url(const std::string& url) {
   {
     std::lock_guard lk(m_);
     opener = url_opener_;
-    record("open_url", "", url);
+    journal_.record("open_url", "", url);
   }
-  tell_observer();
+  journal_.tell_observer();
   if (!opener) return std::unexpected("no URL opener installed");
   return opener(url);
 }
@@ -475,23 +430,6 @@ void App::exit(int code) {
 bool App::exited() const {
   std::lock_guard lk(const_cast<std::mutex&>(loop_m_));
   return exit_code_.has_value();
-}
-
-std::vector<Recorded> App::journal() const {
-  std::lock_guard lk(m_);
-  return {journal_.begin(), journal_.end()};
-}
-void App::clear_journal() {
-  std::lock_guard lk(m_);
-  journal_.clear();
-}
-void App::fail_next(const std::string& op, const std::string& label, const std::string& message) {
-  std::lock_guard lk(m_);
-  failures_[{op, label}] = message;
-}
-std::vector<std::pair<std::string, Json>> App::emitted() const {
-  std::lock_guard lk(m_);
-  return {emitted_.begin(), emitted_.end()};
 }
 
 }  // namespace velmo::platform

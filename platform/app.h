@@ -1,9 +1,10 @@
 #pragma once
 // The application shell as the rest of the program sees it: windows by label,
 // a tray, events to every window, one registered state object, the command
-// channel, a URL opener and the async run time. This is the headless
-// backend: every window operation, script, navigation, tray action and event
-// is recorded so tests (and a machine without a display) run the same code.
+// channel, a URL opener and the async run time. Without a windowing backend
+// the App is headless: it keeps its record of every window and hands what it
+// did to its HeadlessJournal, so tests (and a machine without a display) run
+// the same code.
 #include <any>
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/clock.h"
+#include "platform/headless_journal.h"
 
 namespace velmo::platform {
 
@@ -74,14 +76,6 @@ struct WindowEvent {
   std::string label;
   WindowEventKind kind = WindowEventKind::Other;
   bool close_prevented = false;  // set by the hook to cancel a close request
-};
-
-// One recorded operation of the headless shell: ("show", "main", "").
-struct Recorded {
-  std::string op;
-  std::string label;
-  std::string detail;
-  bool operator==(const Recorded&) const = default;
 };
 
 struct TrayItem {
@@ -252,33 +246,18 @@ class App {
   void run_pending();
   boost::asio::thread_pool& runtime() { return runtime_; }
 
-  // ---- test support of the headless backend ----
-  std::vector<Recorded> journal() const;
-  void clear_journal();
-  // Makes the next operation `op` on `label` fail with `message`.
-  void fail_next(const std::string& op, const std::string& label, const std::string& message);
-  std::vector<std::pair<std::string, Json>> emitted() const;
-  // Sees every recorded operation as it happens (the headless program prints
-  // them, so that what it does can be observed from outside), in the order
-  // they were recorded. It is called with none of the App's locks held, so it
-  // may call the App; an operation recorded while it runs reaches it once it
-  // has returned.
-  void set_journal_observer(std::function<void(const Recorded&)> observer);
+  // ---- what the headless backend keeps of the work ----
+  HeadlessJournal& journal() { return journal_; }
+  const HeadlessJournal& journal() const { return journal_; }
 
  private:
   Result<void> op(const std::string& name, const std::string& label, const std::string& detail,
                   const std::function<void(WindowInfo&)>& apply);
-  std::optional<std::string> take_failure(const std::string& op, const std::string& label);
   // Hands `f` to the backend on the main thread (nothing when headless).
   void to_backend(std::function<void(WindowBackend&)> f);
   std::shared_ptr<WindowBackend> current_backend() const;
   // The bridge's own commands (events between pages); true when handled.
   bool run_bridge_command(const CommandCall& call);
-  // Under m_: adds to the journal, and to what the observer has still to see.
-  void record(std::string op, std::string label, std::string detail);
-  // Without m_: hands the observer what was recorded, in order, on one
-  // thread at a time. Called after every section that may have recorded.
-  void tell_observer();
   // Queues `f` for the main thread without waking the backend (safe under m_);
   // wake_backend() afterwards, outside m_.
   void queue_main(std::function<void()> f);
@@ -290,11 +269,6 @@ class App {
 
   mutable std::mutex m_;
   std::map<std::string, WindowInfo> windows_;
-  // Bounded, so a long-running headless program does not grow without end.
-  static constexpr std::size_t kJournalLimit = 10000;
-  std::deque<Recorded> journal_;
-  std::deque<std::pair<std::string, Json>> emitted_;
-  std::map<std::pair<std::string, std::string>, std::string> failures_;
   std::optional<TraySpec> tray_;
   std::function<void(const std::string&)> on_tray_menu_;
   std::function<void(const TrayEvent&)> on_tray_icon_;
@@ -302,9 +276,6 @@ class App {
   std::function<bool(App&, CommandCall)> command_handler_;
   std::function<bool(const std::string&, const std::string&, const std::string&)> access_check_;
   std::function<Result<void>(const std::string&)> url_opener_;
-  std::function<void(const Recorded&)> journal_observer_;
-  std::deque<Recorded> unseen_;  // recorded, not yet handed to the observer
-  bool telling_ = false;         // a thread is handing unseen_ to the observer
   mutable std::mutex backend_m_;
   std::shared_ptr<WindowBackend> backend_;
   PageSource page_source_;
@@ -313,6 +284,9 @@ class App {
   std::condition_variable loop_cv_;
   std::deque<std::function<void()>> loop_queue_;
   std::optional<int> exit_code_;
+
+  // Recorded under m_, so that its order is the order of the window changes.
+  mutable HeadlessJournal journal_;
 
   boost::asio::thread_pool runtime_;
 };

@@ -11,7 +11,7 @@ namespace velmo {
 
 void install_local_api_routes(platform::App& app, DesktopState& state) {
   const auto store = app.state<StoreState>();
-  install_local_server_routes(app, store, app.state<GameDockState>());
+  install_local_server_routes(app, store, app.state<LiveState>(), app.state<GameDockState>());
   // Rows whose operations live above the local server.
   add_settings_status_route(app, store);
   add_overlay_package_routes(app, store, release_check_defaults());

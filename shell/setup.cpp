@@ -177,7 +177,7 @@ int run(int argc, char** argv, const StartedHook& on_started, const BackendOpene
 
   // Every window operation, script, tray action and event goes to
   // standard output, so what the program does can be seen from outside.
-  app->set_journal_observer([](const platform::Recorded& r) {
+  app->journal().set_observer([](const platform::Recorded& r) {
     std::string line = r.op;
     if (!r.label.empty()) line += " " + r.label;
     if (!r.detail.empty()) line += " " + r.detail;

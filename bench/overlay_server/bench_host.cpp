@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   auto store = std::make_shared<StoreState>(std::move(*db), dir, cipher);
   app.manage(store);
   app.manage(std::make_shared<LocalServerState>());
-  install_local_server_routes(app, store, nullptr);
+  install_local_server_routes(app, store, nullptr, nullptr);
 
   const auto* page = find_embedded_page(bench::pages(), "overlay/chat.html");
   std::ofstream(argv[3], std::ios::binary) << *decompress_embedded_page(*page);

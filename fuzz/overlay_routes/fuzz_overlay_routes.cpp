@@ -86,11 +86,12 @@ Program& program() {
     install_package(*store, prog->dir);
     prog->app->manage(store);
     prog->app->manage(std::make_shared<velmo::LocalServerState>());
-    prog->app->manage(std::make_shared<velmo::LiveState>(velmo::TikTokNativeState{}));
+    auto live = std::make_shared<velmo::LiveState>(velmo::TikTokNativeState{});
+    prog->app->manage(live);
     auto game_dock = std::make_shared<velmo::GameDockState>();
     prog->app->manage(game_dock);
     prog->store = store;
-    velmo::install_local_server_routes(*prog->app, store, game_dock);
+    velmo::install_local_server_routes(*prog->app, store, live, game_dock);
     velmo::add_overlay_package_routes(*prog->app, store, velmo::ReleaseCheckDefaults{"0.1.15", "linux", "x64"});
     check(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, prog->pipe) == 0);
     return prog;

@@ -49,7 +49,7 @@ void report_where(App& app, const std::string& what) {
 
 std::vector<std::string> journal_of(const App& app, const std::string& op) {
   std::vector<std::string> out;
-  for (const auto& r : app.journal())
+  for (const auto& r : app.journal().entries())
     if (r.op == op) out.push_back(r.label + " " + r.detail);
   return out;
 }

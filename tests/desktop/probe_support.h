@@ -44,7 +44,7 @@ bool wait_for(F ready) {
 
 // The payload of the first event `name` a page emitted.
 inline std::optional<Json> emitted(const platform::App& app, const std::string& name) {
-  for (const auto& [event, payload] : app.emitted())
+  for (const auto& [event, payload] : app.journal().events())
     if (event == name) return payload;
   return std::nullopt;
 }
@@ -56,7 +56,7 @@ inline std::optional<Json> await_event(const platform::App& app, const std::stri
 }
 
 inline bool loaded(const platform::App& app, const std::string& label, const std::string& address) {
-  for (const auto& r : app.journal())
+  for (const auto& r : app.journal().entries())
     if (r.op == "loaded" && r.label == label && r.detail == address) return true;
   return false;
 }

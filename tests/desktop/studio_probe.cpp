@@ -167,7 +167,7 @@ bool open_dashboard(App& app, int times) {
   (void)app.navigate("main", "dashboard.html");
   return wait_for([&] {
     int seen = 0;
-    for (const auto& r : app.journal())
+    for (const auto& r : app.journal().entries())
       if (r.op == "loaded" && r.label == "main" && r.detail == "velmo://app/dashboard.html") ++seen;
     return seen >= times;
   });

@@ -65,7 +65,7 @@ void probe(App& app, GtkBackend& backend) {
   // has the bridge of its own.
   const auto dock_loads = [&] {
     std::size_t n = 0;
-    for (const auto& r : app.journal()) n += r.op == "loaded" && r.label == "dock-control" ? 1 : 0;
+    for (const auto& r : app.journal().entries()) n += r.op == "loaded" && r.label == "dock-control" ? 1 : 0;
     return n;
   };
   if (!wait_for([&] { return dock_loads() > 0; })) return say("failed", "the dock window never loaded its page");

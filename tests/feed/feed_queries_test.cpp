@@ -180,7 +180,8 @@ TEST_F(FeedQueryTest, FailuresAnswerTheirTexts) {
   }
   state->live.tiktok.mark_broken();
   for (auto r : {get_tiktok_messages(app, {}), get_tiktok_joins(app, std::nullopt),
-                 get_tiktok_events_batch(app, [](std::string_view) { return std::optional<std::string>(); })}) {
+                 get_tiktok_events_batch(state->store, state->live,
+                                         [](std::string_view) { return std::optional<std::string>(); })}) {
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().display(), "TikTok state lock failed.");
   }
@@ -219,11 +220,12 @@ class EventsBatchTest : public FeedQueryTest {
     s->join_seq = 8;
   }
   json batch(const std::map<std::string, std::string>& params) {
-    auto r = get_tiktok_events_batch(app, [&](std::string_view name) -> std::optional<std::string> {
-      auto it = params.find(std::string(name));
-      if (it == params.end()) return std::nullopt;
-      return it->second;
-    });
+    auto r =
+        get_tiktok_events_batch(state->store, state->live, [&](std::string_view name) -> std::optional<std::string> {
+          auto it = params.find(std::string(name));
+          if (it == params.end()) return std::nullopt;
+          return it->second;
+        });
     EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().display());
     return r.value_or(json::object());
   }

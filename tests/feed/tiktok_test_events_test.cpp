@@ -170,7 +170,7 @@ TEST_F(TestEventsTest, EveryTargetMakesItsEntryAndJoin) {
     EXPECT_EQ(stored("ana-1", seq), expected);
   }
   // Test entries and joins are never sent to the windows.
-  EXPECT_TRUE(app.emitted().empty());
+  EXPECT_TRUE(app.journal().events().empty());
 }
 
 TEST_F(TestEventsTest, TestJoinSetsTheViewerCountsFromTheJoinNumber) {

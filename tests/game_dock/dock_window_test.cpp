@@ -28,7 +28,7 @@ class DockWindowTest : public ::testing::Test {
     spec.url = "dock-dialog.html";
     ASSERT_TRUE(app.create_window(spec));
     ASSERT_TRUE(app.minimize("dock-control"));
-    app.clear_journal();
+    app.journal().clear();
   }
 
   testing::TempDir dir;
@@ -45,7 +45,7 @@ TEST_F(DockWindowTest, AHiddenDockIsShownUnminimisedFocusedAndToldToOpen) {
                                           {"unminimize", "dock-control", ""},
                                           {"focus", "dock-control", ""},
                                           {"eval", "dock-control", kOpenDockScript}};
-  EXPECT_EQ(app.journal(), expected);
+  EXPECT_EQ(app.journal().entries(), expected);
   auto w = app.window("dock-control");
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->visible);
@@ -61,13 +61,13 @@ TEST_F(DockWindowTest, TheFirstFailingStepEndsTheCommandWithItsText) {
     platform::WindowSpec spec;
     spec.label = "dock-control";
     ASSERT_TRUE(shell.create_window(spec));
-    shell.clear_journal();
-    shell.fail_next(steps[failing], "dock-control", std::string("no ") + steps[failing]);
+    shell.journal().clear();
+    shell.journal().fail_next(steps[failing], "dock-control", std::string("no ") + steps[failing]);
 
     auto r = open_dock_control(shell, folders);
     ASSERT_FALSE(r) << steps[failing];
     EXPECT_EQ(r.error().display(), std::string("no ") + steps[failing]);
-    auto journal = shell.journal();
+    auto journal = shell.journal().entries();
     ASSERT_EQ(journal.size(), failing) << steps[failing] << ": the steps before it stay done, none after";
     for (std::size_t i = 0; i < failing; ++i) EXPECT_EQ(journal[i].op, steps[i]);
   }
@@ -78,7 +78,7 @@ TEST_F(DockWindowTest, AMissingDockIsBuiltAndToldToOpen) {
   ASSERT_TRUE(open_dock_control(app, folders));
   const std::vector<Recorded> expected = {{"create", "dock-control", "velmo://app/dock-dialog.html"},
                                           {"eval", "dock-control", kOpenDockScript}};
-  EXPECT_EQ(app.journal(), expected);
+  EXPECT_EQ(app.journal().entries(), expected);
   auto w = app.window("dock-control");
   ASSERT_TRUE(w);
   EXPECT_EQ(w->spec.title, "VELMO Dock Control");
@@ -90,7 +90,7 @@ TEST_F(DockWindowTest, AMissingDockIsBuiltAndToldToOpen) {
   EXPECT_TRUE(w->visible);
   EXPECT_TRUE(w->focused);
 
-  app.fail_next("eval", "dock-control", "script refused");
+  app.journal().fail_next("eval", "dock-control", "script refused");
   ASSERT_TRUE(app.close("dock-control"));
   auto r = open_dock_control(app, folders);
   ASSERT_FALSE(r);
@@ -99,13 +99,13 @@ TEST_F(DockWindowTest, AMissingDockIsBuiltAndToldToOpen) {
 
 TEST_F(DockWindowTest, AFailedBuildIsLoggedBesideTheExecutable) {
   { std::ofstream(exe_dir / kDockErrorLogName) << "an older, longer failure text"; }
-  app.fail_next("create", "dock-control", "window build failed");
+  app.journal().fail_next("create", "dock-control", "window build failed");
   auto r = open_dock_control(app, folders);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().display(), "window build failed");
   EXPECT_EQ(read_file(exe_dir / kDockErrorLogName), "window build failed");
   EXPECT_FALSE(fs::exists(data_dir / "logs")) << "the data folder is only the fall-back";
-  EXPECT_TRUE(app.journal().empty()) << "no script runs without a window";
+  EXPECT_TRUE(app.journal().entries().empty()) << "no script runs without a window";
 }
 
 TEST_F(DockWindowTest, AnExecutableFolderThatTakesNoFileFallsBackToTheDataFolder) {
@@ -123,7 +123,7 @@ TEST_F(DockWindowTest, AnExecutableFolderThatTakesNoFileFallsBackToTheDataFolder
   };
   for (const auto& c : cases) {
     fs::remove_all(data_dir / "logs");
-    app.fail_next("create", "dock-control", "no display");
+    app.journal().fail_next("create", "dock-control", "no display");
     auto r = open_dock_control(app, c.folders);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().display(), "no display") << "the log never changes the command's answer";

@@ -283,7 +283,7 @@ TEST_F(LiveEvents, FailingHandOffsDoNotStopTheWindowsOrTheBuffer) {
   int offered = 0;
   app.manage(std::make_shared<SongRequestHandOff>(
       SongRequestHandOff{[&](platform::App&, const json& entry) { offered += entry["seq"].get<int>(); }}));
-  app.fail_next("emit", "velmo:tiktok-message", "window gone");
+  app.journal().fail_next("emit", "velmo:tiktok-message", "window gone");
   handle(road::Chat{std::nullopt, "one"});
   state->store.db.mark_broken();
   handle(road::Chat{std::nullopt, "two"});
@@ -326,7 +326,7 @@ TEST_F(LiveEvents, BrokenStateLockDropsEntriesAndChangesNothing) {
   handle(road::Chat{std::nullopt, "x"});
   handle(road::Join{});
   handle(road::Connected{"r"});
-  EXPECT_TRUE(app.emitted().empty());
+  EXPECT_TRUE(app.journal().events().empty());
   EXPECT_TRUE(stored_rows().empty());
   EXPECT_FALSE(is_tiktok_generation_active(app, gen));
 }
@@ -388,7 +388,7 @@ TEST_F(DockContinuation, UnreadableActiveSessionFallsBackToATimedSessionId) {
 
 TEST_F(DockContinuation, NothingIsNumberedBeforeAConnect) {
   push_tiktok_message_value(app, 0, "message", nullptr, "x", empty_tiktok_actions());
-  EXPECT_TRUE(app.emitted().empty());
+  EXPECT_TRUE(app.journal().events().empty());
   EXPECT_TRUE(stored_rows().empty());
   EXPECT_EQ(snapshot().message_seq, 0);
 }

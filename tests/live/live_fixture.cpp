@@ -9,7 +9,7 @@ LiveFixture::LiveFixture() : state(make_test_state(dir.path)) { register_desktop
 
 std::vector<nlohmann::json> LiveFixture::emitted(const std::string& name) const {
   std::vector<nlohmann::json> out;
-  for (auto& [event, payload] : app.emitted())
+  for (auto& [event, payload] : app.journal().events())
     if (event == name) out.push_back(payload);
   return out;
 }

@@ -35,7 +35,7 @@ class PageServerLive : public LiveFixture {
       return fakes::WebResponse{200, {{"Set-Cookie", "ttwid=cookie; Path=/"}}, ""};
     });
     app.manage(std::make_shared<LiveServiceOverride>(LiveServiceOverride{settings}));
-    install_local_server_routes(app, app.state<StoreState>(), app.state<GameDockState>());
+    install_local_server_routes(app, app.state<StoreState>(), app.state<LiveState>(), app.state<GameDockState>());
     OverlayServerConfig config;
     config.port = 0;
     auto started = run_overlay_server(app, std::move(config));

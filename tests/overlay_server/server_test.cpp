@@ -54,7 +54,7 @@ class ServerTest : public ::testing::Test {
  protected:
   ServerTest() : app(system_clock(), 1), state(testing::make_test_state(dir.path)) {
     register_desktop_state(app, state);
-    install_local_server_routes(app, app.state<StoreState>(), app.state<GameDockState>());
+    install_local_server_routes(app, app.state<StoreState>(), app.state<LiveState>(), app.state<GameDockState>());
   }
   ~ServerTest() override { server.reset(); }
 

@@ -27,7 +27,7 @@ class ApiHttpTest : public ::testing::Test {
     for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
       ::unsetenv(v);
     register_desktop_state(app, state);
-    install_local_server_routes(app, app.state<StoreState>(), app.state<GameDockState>());
+    install_local_server_routes(app, app.state<StoreState>(), app.state<LiveState>(), app.state<GameDockState>());
     OverlayServerConfig c;
     c.overlay_host_name = "overlay.test";
     start_server(std::move(c));

@@ -14,7 +14,7 @@ namespace {
 TEST(AppObserver, MayCallTheAppBackForEveryRecordedOperation) {
   App app;
   std::vector<std::string> seen;
-  app.set_journal_observer([&](const Recorded& r) {
+  app.journal().set_observer([&](const Recorded& r) {
     const auto main = app.window("main");
     seen.push_back(r.op + ":" + r.label + (main && main->visible ? " visible" : ""));
     // An operation made by the observer itself comes after the one it saw.

@@ -143,7 +143,7 @@ TEST_F(BackendTest, PagesEmitEventsToEveryWindowOrToOne) {
                                 "eval main " + platform::event_script("velmo:ping", R"({"n":1})"),
                                 "eval dock-control " + platform::event_script("velmo:only", R"("x")"),
                             }));
-  const auto emitted = app.emitted();
+  const auto emitted = app.journal().events();
   ASSERT_EQ(emitted.size(), 2u);
   EXPECT_EQ(emitted[0], (std::pair<std::string, Json>{"velmo:ping", {{"n", 1}}}));
 

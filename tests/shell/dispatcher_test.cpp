@@ -300,17 +300,17 @@ TEST_F(DispatcherTest, WiredBodiesAnswerThroughTheTable) {
 
 TEST_F(DispatcherTest, OpenDockControlShowsTheConfiguredDockWindow) {
   ASSERT_TRUE(app->minimize("dock-control"));
-  app->clear_journal();
+  app->journal().clear();
   auto opened = call("open_dock_control", Json::object());
   ASSERT_TRUE(opened.has_value());
   EXPECT_TRUE(opened->ok) << opened->text;
   EXPECT_EQ(opened->text, "null");
   std::vector<std::string> ops_seen;
-  for (const auto& r : app->journal()) ops_seen.push_back(r.op + " " + r.label);
+  for (const auto& r : app->journal().entries()) ops_seen.push_back(r.op + " " + r.label);
   EXPECT_EQ(ops_seen, (std::vector<std::string>{"show dock-control", "unminimize dock-control", "focus dock-control",
                                                 "eval dock-control"}));
 
-  app->fail_next("show", "dock-control", "window is gone");
+  app->journal().fail_next("show", "dock-control", "window is gone");
   auto failed = call("open_dock_control", Json::object());
   ASSERT_TRUE(failed.has_value());
   EXPECT_FALSE(failed->ok);

@@ -23,7 +23,7 @@ class StartupTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     ASSERT_TRUE(open_splashscreen(*app, dir.path, LogoFolders{}).has_value());
-    app->clear_journal();
+    app->journal().clear();
   }
   void TearDown() override {
     if (thread.joinable()) thread.join();
@@ -64,7 +64,7 @@ class StartupTest : public ShellTest {
     EXPECT_FALSE(app->has_window("splashscreen"));
     // Shown, then focused, then the splash closed.
     std::vector<std::string> tail;
-    for (const auto& r : app->journal())
+    for (const auto& r : app->journal().entries())
       if (r.op == "show" || r.op == "focus" || r.op == "close") tail.push_back(r.op + " " + r.label);
     EXPECT_EQ(tail, (std::vector<std::string>{"show main", "focus main", "close splashscreen"}));
   }
@@ -123,7 +123,7 @@ TEST_F(StartupTest, NeverReadyShowsTheDashboardAfterTheDeadlineAndThreeNudges) {
     if (!c.main_url.empty()) {
       ASSERT_TRUE(app->navigate("main", c.main_url).has_value());
     }
-    app->clear_journal();
+    app->journal().clear();
 
     const auto t0 = clock.monotonic();
     std::vector<nanoseconds> nudged_at;
@@ -148,7 +148,7 @@ TEST_F(StartupTest, NudgeLeavesAVisibleDashboardAlone) {
   nudge_main_dashboard(*app);
   EXPECT_EQ(reloads(), 0u);
   // A visibility question that fails counts as not visible.
-  app->fail_next("is_visible", "main", "gone");
+  app->journal().fail_next("is_visible", "main", "gone");
   nudge_main_dashboard(*app);
   EXPECT_EQ(reloads(), 1u);
 }
@@ -193,12 +193,12 @@ TEST_F(WatchdogTest, ReloadsOnlyAVisibleDashboardWhoseHeartbeatIsStale) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir.path / "overlay-server.log");
-    app->clear_journal();
+    app->journal().clear();
     const auto now = clock.wall_ms();
     const auto heard = c.age_ms < 0 ? 0 : now - c.age_ms;
     state->dashboard_heartbeat_ms = heard;
     ASSERT_TRUE((c.visible ? app->show("main") : app->hide("main")).has_value());
-    app->clear_journal();
+    app->journal().clear();
 
     dashboard_watchdog_check(*app);
 
@@ -221,7 +221,7 @@ TEST_F(WatchdogTest, ReloadsOnlyAVisibleDashboardWhoseHeartbeatIsStale) {
 TEST_F(WatchdogTest, AFailedReloadScriptIsLoggedAndTheDashboardNavigatedToItsPage) {
   state->dashboard_heartbeat_ms = clock.wall_ms() - 50000;
   ASSERT_TRUE(app->show("main").has_value());
-  app->fail_next("eval", "main", "webview gone");
+  app->journal().fail_next("eval", "main", "webview gone");
   dashboard_watchdog_check(*app);
   const auto now = std::to_string(clock.wall_ms());
   EXPECT_EQ(log_lines(), (std::vector<std::string>{now + " dashboard heartbeat stale; reloading dashboard webview",
@@ -231,9 +231,9 @@ TEST_F(WatchdogTest, AFailedReloadScriptIsLoggedAndTheDashboardNavigatedToItsPag
   EXPECT_EQ(nav[0].detail, "velmo://app/tiktok.html");
   // The next check 10 s later finds a fresh heartbeat.
   clock.advance(10s);
-  app->clear_journal();
+  app->journal().clear();
   dashboard_watchdog_check(*app);
-  EXPECT_TRUE(app->journal().empty());
+  EXPECT_TRUE(app->journal().entries().empty());
 }
 
 TEST_F(ShellTest, ReportsStoreTheTimeAndNothingBeforeTheStateExists) {
@@ -249,13 +249,13 @@ TEST_F(ShellTest, ReportsStoreTheTimeAndNothingBeforeTheStateExists) {
   notify_dashboard_ready(bare);
   notify_dashboard_heartbeat(bare);
   dashboard_watchdog_check(bare);
-  EXPECT_TRUE(bare.journal().empty());
+  EXPECT_TRUE(bare.journal().entries().empty());
 }
 
 TEST_F(WatchdogTest, AStopRequestWakesTheWatchdogAndEndsIt) {
   state->dashboard_heartbeat_ms = 1;  // long stale: a check would reload
   ASSERT_TRUE(app->show("main").has_value());
-  app->clear_journal();
+  app->journal().clear();
   std::jthread watchdog([&](const std::stop_token& stop) { run_dashboard_watchdog(*app, stop); });
   ASSERT_TRUE(clock.wait_until_parked(1, [] { return false; }));
   watchdog.request_stop();

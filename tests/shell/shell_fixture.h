@@ -27,7 +27,7 @@ class ShellTest : public ::testing::Test {
   // The operations of the journal with this name (and label, when given).
   std::vector<platform::Recorded> ops(const std::string& op, const std::string& label = "") const {
     std::vector<platform::Recorded> out;
-    for (const auto& r : app->journal())
+    for (const auto& r : app->journal().entries())
       if (r.op == op && (label.empty() || r.label == label)) out.push_back(r);
     return out;
   }

@@ -24,12 +24,12 @@ class WindowsTest : public ShellTest {
     app->set_window_event_hook(on_window_event);
     ASSERT_TRUE(install_tray(*app).has_value());
     ASSERT_TRUE(app->show("main").has_value());
-    app->clear_journal();
+    app->journal().clear();
   }
   // The journal without the tray's own clicks.
   std::vector<std::string> journal_lines() const {
     std::vector<std::string> out;
-    for (const auto& r : app->journal())
+    for (const auto& r : app->journal().entries())
       if (!r.op.starts_with("tray_")) out.push_back(r.op + " " + r.label + (r.detail.empty() ? "" : " " + r.detail));
     return out;
   }
@@ -52,7 +52,7 @@ TEST_F(WindowsTest, ClosingMainHidesItAfterTheDockScript) {
 
 TEST_F(WindowsTest, ClosingTheDockRunsItsScriptAndHidesIt) {
   ASSERT_TRUE(app->show("dock-control").has_value());
-  app->clear_journal();
+  app->journal().clear();
   app->request_close("dock-control");
   EXPECT_EQ(journal_lines(), (std::vector<std::string>{
                                  "close_requested dock-control",
@@ -78,7 +78,7 @@ TEST_F(WindowsTest, ShowingMainReloadsItOnlyAfterAMinuteHidden) {
     SCOPED_TRACE(c.hidden.count());
     app->request_close("main");
     clock.advance(c.hidden);
-    app->clear_journal();
+    app->journal().clear();
     app->tray_icon_event(left_up);
     std::vector<std::string> want = {"show main", "unminimize main", "focus main"};
     if (c.reload) want.push_back("eval main window.location.reload();");
@@ -90,7 +90,7 @@ TEST_F(WindowsTest, ShowingMainReloadsItOnlyAfterAMinuteHidden) {
   app->request_close("main");
   clock.advance(120s);
   show_window(*app, "main");
-  app->clear_journal();
+  app->journal().clear();
   show_window(*app, "main");
   EXPECT_EQ(journal_lines(), (std::vector<std::string>{"show main", "unminimize main", "focus main"}));
 }
@@ -109,7 +109,7 @@ TEST_F(WindowsTest, TrayMenuAndIcon) {
 
   ASSERT_TRUE(app->minimize("main").has_value());
   ASSERT_TRUE(app->hide("main").has_value());
-  app->clear_journal();
+  app->journal().clear();
   // Only a left button going up shows "main"; unknown menu ids do nothing.
   using K = platform::TrayEventKind;
   using B = platform::MouseButton;
@@ -166,12 +166,12 @@ TEST_F(WindowsTest, ASecondLaunchShowsMain) {
 }
 
 TEST_F(WindowsTest, WindowOperationFailuresAreIgnored) {
-  app->fail_next("eval", "dock-control", "no page");
-  app->fail_next("hide", "main", "busy");
+  app->journal().fail_next("eval", "dock-control", "no page");
+  app->journal().fail_next("hide", "main", "busy");
   app->request_close("main");
   EXPECT_TRUE(app->has_window("main"));  // still prevented from closing
-  app->fail_next("show", "main", "busy");
-  app->fail_next("focus", "main", "busy");
+  app->journal().fail_next("show", "main", "busy");
+  app->journal().fail_next("focus", "main", "busy");
   show_window(*app, "main");
   show_window(*app, "no-such-window");
   EXPECT_EQ(journal_lines().back(), "unminimize main");
@@ -321,7 +321,7 @@ TEST_F(SplashTest, ARelativeDataFolderFailsWithThePagePath) {
 }
 
 TEST_F(SplashTest, AShellFailureToBuildTheWindowIsTheError) {
-  app->fail_next("create", "splashscreen", "no display");
+  app->journal().fail_next("create", "splashscreen", "no display");
   auto r = open_splashscreen(*app, dir.path, LogoFolders{});
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().display(), "no display");
