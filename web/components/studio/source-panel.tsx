@@ -10,6 +10,7 @@ import {
   chatWorkingOf,
   joinApplyValues,
   joinTestBlock,
+  joinTestValues,
   joinWorkingOf,
   offeredWelcomeAnimations,
   effectiveWelcomeAnimation,
@@ -62,7 +63,7 @@ export function useSourcePanel(props: ThemeDialogProps, source: string, themeId:
       below: <JoinControls value={join} packageAnimations={offered} onChange={setJoin} />,
       preview: { ...base, join: { ...block, animation: effectiveWelcomeAnimation(join.animation, offered) } },
       applyValues: () => joinApplyValues(join, offered),
-      testValues: () => block as unknown as Record<string, unknown>,
+      testValues: () => joinTestValues(themeId, join, offered) as Record<string, unknown>,
     };
   }
   return { ...alert, preview: { ...base, ...alert.preview } };

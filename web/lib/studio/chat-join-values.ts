@@ -125,10 +125,13 @@ export function joinApplyValues(w: JoinWorking, offered: readonly { value: strin
   };
 }
 
-/** The welcome block the Test Trigger stores and sends. */
-export function joinTestBlock(join: Join, themeId: string, w: JoinWorking, offered: readonly { value: string }[]): Join {
+/**
+ * The welcome fields the dialog sets: what its Test Trigger stores over the
+ * freshly read block, so that a field another page saved meanwhile (font
+ * size, particle count) stays as that page left it.
+ */
+export function joinTestValues(themeId: string, w: JoinWorking, offered: readonly { value: string }[]): Partial<Join> {
   return {
-    ...join,
     templateId: themeId,
     animation: effectiveWelcomeAnimation(w.animation, offered),
     statusText: sanitizeJoinStatusText(w.message),
@@ -138,4 +141,9 @@ export function joinTestBlock(join: Join, themeId: string, w: JoinWorking, offer
     showAvatar: w.visibleFields.avatar !== false,
     showUsername: w.visibleFields.username !== false,
   };
+}
+
+/** The welcome block the dialog previews: the studio's copy with the dialog's fields. */
+export function joinTestBlock(join: Join, themeId: string, w: JoinWorking, offered: readonly { value: string }[]): Join {
+  return { ...join, ...joinTestValues(themeId, w, offered) };
 }

@@ -66,6 +66,22 @@ describe("overlay studio", () => {
     expect(navigator.clipboard.writeText).toHaveBeenCalledWith(`${window.location.origin}/overlay/viewer/status?sid=ses_0123456789abcdef0123&cfg=current`);
   });
 
+  it("keeps what another page saved in the welcome block when the welcome alert's Test Trigger stores the dialog", async () => {
+    const server = localServer();
+    renderStudio();
+    fireEvent.click(screen.getByTestId("feature-card-join-info"));
+    await screen.findByTestId("theme-dialog");
+    // The overlays page saves the welcome block while the studio is open.
+    const saved = server.document as { joinOverlay: Record<string, unknown> };
+    server.document = { ...saved, joinOverlay: { ...saved.joinOverlay, fontSize: 33, maxParticles: 12, messageTemplate: "{username} datang" } };
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Test Trigger" })));
+    await waitFor(() => expect(server.calls.some((c) => c.url.startsWith("/api/tiktok/test"))).toBe(true));
+    const stored = (server.document as { joinOverlay: Record<string, unknown> }).joinOverlay;
+    expect(stored).toMatchObject({ fontSize: 33, maxParticles: 12, messageTemplate: "{username} datang" });
+    expect(stored.templateId).toBeTypeOf("string");
+    expect(server.calls.filter((c) => c.method === "PUT" && c.url.startsWith("/api/state"))).toHaveLength(1);
+  });
+
   it.each(["static-overlay", "youtube-playlist", "song-request-playlist", "obs-trigger"])("opens the settings dialog of %s from its card", async (slug) => {
     localServer();
     renderStudio();
