@@ -303,6 +303,9 @@ void probe(App& app, GtkBackend& backend) {
   click("done", kDone);
   if (!step(app, "request-done", kRequestDone)) return;
   click("chat-tab", kChatTab);
+  // The click's focus reaches the page a moment later; a focus that arrived
+  // after the close would open the dock again, as a person's focus does.
+  std::this_thread::sleep_for(1s);
 
   app.post_main([&] { backend.press_close_button("dock-control"); });
   if (!wait_for([&] { return app.window("dock-control") && !app.window("dock-control")->visible; }))
