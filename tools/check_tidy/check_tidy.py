@@ -5,9 +5,10 @@ fails on any finding.
 By default the .cpp files changed since the commit named in base.txt beside
 this script are checked (committed or not, new ones too), and for a changed
 header the .cpp file of the same name; a file's run also reports findings in
-the program's headers it includes. base.txt names the commit the linter came
-in with: every file changed since must pass, so the checked part of the
-program only grows, and the test stays a few minutes long at most. `--all`
+the program's headers it includes. base.txt names a commit whose changed
+files all passed in a full run (at first the commit the linter came in
+with): every file changed since must pass, and the test stays short because
+it is moved forward after such a run. `--all`
 checks every program file. When base.txt names no commit of this checkout's
 history (a shallow clone), every file is checked.
 
