@@ -46,6 +46,9 @@ describe("YouTube dialog", () => {
     await dialog.getByRole("button", { name: /^Pulse/ }).click();
     await page.getByLabel("Visual Audio").selectOption("waveform");
     await expect.poll(() => page.locator('[data-youtube-template="pulse"]').count()).toBe(1);
+    // The preview's fixed band shape moves the bars: they do not all rest at the floor.
+    const barHeights = () => page.locator('[data-youtube-template="pulse"] [data-bar]').evaluateAll((bars) => new Set(bars.map((b) => (b as HTMLElement).style.height)).size);
+    await expect.poll(barHeights, { timeout: 5000 }).toBeGreaterThan(4);
     await page.screenshot({ path: screenshotPath("youtube-editor-player") });
     await dialog.getByRole("button", { name: "Apply & Copy URL Player" }).click();
     await expect.poll(() => reports(page), { timeout: 15_000 }).toEqual(["settingsSaved", "linkCopied"]);

@@ -234,12 +234,14 @@ export function YouTubePlaylistRuntime({
   useEffect(() => {
     playbackRef.current = playback;
   });
+  // The preview's values never age: its fixed band shape is always fresh, so
+  // the visualiser draws it instead of falling back to silence.
   const source = useMemo<YouTubePlaybackSource>(
     () => ({
-      current: () => playbackRef.current,
+      current: () => (preview ? { ...playbackRef.current, t: Date.now() } : playbackRef.current),
       ownLevels: audio.ownLevels,
     }),
-    [audio.ownLevels],
+    [audio.ownLevels, preview],
   );
 
   return (
