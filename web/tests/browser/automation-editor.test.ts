@@ -68,6 +68,11 @@ describe("automation editor", () => {
     await expect.poll(() => dialog.getByTestId("obs-status").textContent(), { timeout: 15_000 }).toBe("Connected");
     await expect.poll(() => toast(page).textContent()).toBe("OBS connected, inventory loaded");
     expect(await options(page, "Pilih Scene:")).toEqual(["Pilih scene OBS...", "Live Scene", "BRB"]);
+    // The input picker lists the inputs of the same inventory.
+    const firstAction = await page.getByLabel("Lakukan Aksi:").inputValue();
+    await page.getByLabel("Lakukan Aksi:").selectOption("obs.setInputVolume");
+    expect(await options(page, "Input Name:")).toEqual(["Pilih input OBS...", "Mic", "Musik"]);
+    await page.getByLabel("Lakukan Aksi:").selectOption(firstAction);
 
     // A like rule without a name is named after its trigger line.
     await page.getByLabel("Rule Name", { exact: true }).fill("");
