@@ -89,6 +89,7 @@ const bubbleChat: ChatTheme = {
 .velmo-theme-bubble-chat .velmo-message { margin: 4px 0; }
 .velmo-theme-bubble-chat .velmo-bubble-footer { display: flex; gap: 10px; font-size: 0.72em; color: #6b7280; }
 .velmo-theme-bubble-chat .velmo-check { color: #14b8a6; margin-left: auto; font-weight: 800; }
+.velmo-theme-bubble-chat time { color: #6b7280; margin-left: 6px; }
 ${hiddenCss}`,
 };
 
@@ -112,6 +113,7 @@ const minimalistWhiteHighlight: ChatTheme = {
 .velmo-theme-minimalist-white .velmo-username { color: #ff4f8b; font-weight: 900; }
 .velmo-theme-minimalist-white .velmo-gift-tag { margin-left: 6px; background: #ffd21a; color: #1b1200; border-radius: 999px; padding: 0 8px; font-weight: 900; }
 .velmo-theme-minimalist-white .velmo-message { margin: 2px 0 0; color: #68707d; }
+.velmo-theme-minimalist-white time { color: #68707d; margin-left: 6px; }
 .velmo-theme-minimalist-white .event-icon { position: absolute; right: -18px; top: 50%; transform: translateY(-50%);
   width: 44px; height: 44px; border-radius: 50%; border: 4px solid #ffffff; display: grid; place-items: center;
   background: linear-gradient(135deg, #ffd21a, #ff4f8b); color: #1a1a1a; font-size: 24px; font-weight: 900;
@@ -138,6 +140,7 @@ const neumorphismLightHighlight: ChatTheme = {
   box-shadow: inset 4px 4px 8px #c3c7cf, inset -4px -4px 8px #ffffff; }
 .velmo-theme-neumorphism .velmo-username { font-weight: 900; }
 .velmo-theme-neumorphism .velmo-message { margin: 4px 0 0; }
+.velmo-theme-neumorphism time { color: #5b6272; margin-left: 6px; }
 .velmo-theme-neumorphism .event-icon { position: absolute; right: -22px; top: 40%; width: 48px; height: 48px; border-radius: 50%;
   display: grid; place-items: center; background: linear-gradient(135deg, #ffd21a, #ff4f8b); color: #1a1a1a;
   font-size: 22px; font-weight: 900; box-shadow: 6px 6px 14px #c3c7cf, -6px -6px 14px #ffffff; }
@@ -217,6 +220,7 @@ const comic: ChatTheme = {
 .velmo-theme-comic .velmo-username { font-weight: 900; text-transform: uppercase; }
 .velmo-theme-comic .velmo-level-pill:not(:empty) { margin-left: 6px; background: #ff4f8b; color: #ffffff; border-radius: 999px; padding: 0 8px; font-weight: 900; }
 .velmo-theme-comic .velmo-message { margin: 2px 0 0; font-weight: 700; }
+.velmo-theme-comic time { color: #3a3a3a; margin-left: 6px; }
 ${chatActionChipsCss}
 ${hiddenCss}`,
 };
@@ -273,6 +277,7 @@ const minimal: ChatTheme = {
 .velmo-theme-minimal .velmo-username { color: #16a34a; font-weight: 800; }
 .velmo-theme-minimal .velmo-level { color: #7c3aed; font-weight: 800; font-size: 0.85em; }
 .velmo-theme-minimal .velmo-message { color: #1f2937; }
+.velmo-theme-minimal time { color: #6b7280; }
 .velmo-theme-minimal .velmo-chat-actions { margin-top: 0; }
 ${chatActionChipsCss}
 ${hiddenCss}`,
@@ -343,6 +348,7 @@ const winxpMessageBoxHighlight: ChatTheme = {
 .velmo-theme-winxp.velmo-kind-follow .velmo-xp-title::after { content: "Follow"; }
 .velmo-theme-winxp.velmo-kind-share .velmo-xp-title::after { content: "Share"; }
 .velmo-theme-winxp .velmo-xp-footer { display: flex; justify-content: center; padding: 0 14px 12px; }
+.velmo-theme-winxp time { color: #555555; margin-left: 6px; }
 .velmo-theme-winxp .velmo-xp-button { padding: 3px 16px; border: 1px solid #003c74; border-radius: 3px;
   background: linear-gradient(180deg, #ffffff, #d6d0c4); box-shadow: inset -1px -1px 0 #8a8373; }
 .velmo-overlay-highlight .velmo-theme-winxp { font-size: 1.2em; }
