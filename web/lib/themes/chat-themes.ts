@@ -156,7 +156,7 @@ const bubblyPurpleTagHighlight: ChatTheme = {
   <div class="chat-bubble">
     <div class="velmo-chat-meta"><strong class="velmo-username">{{username}}</strong><span class="velmo-level">{{badgeLevelUser}}</span></div>
     <hr class="velmo-divider" />
-    <div class="velmo-line"><p class="velmo-message">{{message}}</p><span class="velmo-event">{{eventIcon}}</span></div>
+    <div class="velmo-line"><p class="velmo-message">{{message}}</p><span class="velmo-event-icon">{{eventIcon}}</span></div>
   </div>
 </article>`,
   css: `.velmo-theme-bubbly-purple { position: relative; display: flex; align-items: center; padding-left: 36px;

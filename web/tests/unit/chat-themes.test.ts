@@ -126,6 +126,9 @@ describe("getThemeForOverlay", () => {
     expect(highlight.html).toContain('<span class="event-icon">{{eventIcon}}</span></article>');
     const own = getThemeForOverlay({ id: "chat-highlight", themeId: "minimalist-white-highlight" });
     expect(own.html.match(/event-icon/g)).toHaveLength(1);
+    // A theme whose own line carries the icon gets no second one.
+    const inLine = getThemeForOverlay({ id: "chat-highlight", themeId: "bubbly-purple-tag-highlight" });
+    expect(inLine.html.match(/\{\{eventIcon\}\}/g)).toHaveLength(1);
     expect(getThemeForOverlay({ id: "chat-main", themeId: "glass" }).html).not.toContain("event-icon");
   });
 
