@@ -157,12 +157,18 @@ describe("overlays page in Chromium", () => {
   });
 
   it("fits a narrow window in one column", async () => {
+    await store({ overlays: [] });
     const context = await session.browser.newContext({ viewport: { width: 1000, height: 800 } });
     const page = await context.newPage();
     await page.goto(`${session.program.origin}/overlays`);
     await page.getByRole("button", { name: "Save Overlay" }).waitFor();
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     expect(overflow).toBeLessThanOrEqual(0);
+    // The preview of a fifteen-entry list shows its first cards at full size:
+    // it scales by what is drawn, not by the room the overlay keeps for fifteen.
+    await expect.poll(() => page.locator(".velmo-runtime-preview .runtime-item").count(), { timeout: 10_000 }).toBeGreaterThan(1);
+    const scale = await page.evaluate(() => new DOMMatrix(getComputedStyle(document.querySelector(".velmo-runtime-preview")!.parentElement!).transform).a);
+    expect(scale).toBe(1);
     await page.screenshot({ path: screenshotPath("overlays-page-narrow") });
     await context.close();
   });

@@ -77,7 +77,15 @@ describe("overlay studio in Chromium", () => {
     const snapshot = await (await api(`/api/overlay/config?sid=${sid}&overlayId=chat-main&cfg=current`)).json();
     expect(snapshot).toMatchObject({ ok: true, config: { id: "chat-main", themeId: "momo", maxMessages: 4 } });
     expect((await stored()).overlays[0]).toMatchObject({ themeId: "momo", maxMessages: 4, useCustomTheme: false });
+    // Apply restarts the preview; the picture waits for its first cards to have come in.
+    await expect.poll(() => page.locator("[data-testid=theme-dialog] .runtime-item").count(), { timeout: 10_000 }).toBeGreaterThan(1);
+    await page.waitForTimeout(1000);
     await page.screenshot({ path: screenshotPath("studio-chat-dialog") });
+    // Redraws while the toast shows (it re-renders the dialog) never leave an entry hidden mid-entrance.
+    const hidden = await page.$$eval("[data-testid=theme-dialog] .runtime-item .chat-motion-shell", (shells) =>
+      shells.filter((shell) => getComputedStyle(shell).opacity === "0" && shell.getAnimations().length === 0).length,
+    );
+    expect(hidden).toBe(0);
 
     // Every toast's timer empties the toast line, a later toast's too: the
     // test's toast is awaited once the saved toast is gone.

@@ -66,9 +66,13 @@ export function playChatEnterAnimation(
     delay: delayMs,
     fill: "both",
   });
-  animation.onfinish = () => {
+  // Finished or cancelled (a redraw cancels running entrances), the entry is
+  // left in place and visible: it was hidden only for the entrance.
+  const show = () => {
     shell.style.opacity = "1";
     shell.style.transform = "";
   };
+  animation.onfinish = show;
+  animation.oncancel = show;
   return animation;
 }
