@@ -27,16 +27,7 @@ namespace fk = velmo::fakes;
 
 // Page helpers put in place once: waiting for an element or a text, typing
 // into a React-controlled input and the status line as a person reads it.
-constexpr const char* kHelpers = R"JS(window.__probe = {
-  async until(test, ms = 45000) {
-    const end = Date.now() + ms;
-    for (;;) {
-      const value = test();
-      if (value) return value;
-      if (Date.now() > end) throw new Error("timed out waiting for " + test);
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  },
+constexpr const char* kHelpers = R"JS(Object.assign(window.__probe, {
   statusLine() {
     const line = document.querySelector('[data-testid="status-line"]');
     return line ? line.textContent.replace(/\s+/g, " ").trim() : "";
@@ -54,7 +45,7 @@ constexpr const char* kHelpers = R"JS(window.__probe = {
       window.__velmo.emit("probe:" + name, seen);
     }
   },
-};)JS";
+});)JS";
 
 constexpr const char* kType = R"JS(__probe.step("typed", async () => {
   const input = await __probe.until(() => document.querySelector("#tiktok-username"));
@@ -90,7 +81,7 @@ void probe(App& app, GtkBackend& backend, const fk::FakeWebFront& web) {
   if (!main_window_settled(app)) return say("failed", "the main window never showed a page that reported ready");
   const std::string shots = std::getenv("VELMO_PROBE_SHOTS") ? std::getenv("VELMO_PROBE_SHOTS") : ".";
 
-  (void)app.eval("main", kHelpers);
+  install_probe_helpers(app, "main", kHelpers);
   if (!step(app, "typed", kType)) return;
   picture(app, backend, "main", shots + "/desktop-connector-name-typed.png", "shot-typed");
   if (!step(app, "connected", kStart)) return;

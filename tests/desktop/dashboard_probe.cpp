@@ -58,36 +58,10 @@ constexpr const char* kOpenDashboard = R"JS((async () => {
 })();)JS";
 
 // Reports once the dashboard (and its automation runner) is mounted, with the
-// dock audio lease's owner as a browser-type claimer sees it. Also leaves
-// helpers for the later steps.
+// dock audio lease's owner as a browser-type claimer sees it. The later steps
+// use the shared probe helpers.
 constexpr const char* kDashboardShown = R"JS((async () => {
   const report = (what) => window.__velmo.emit("probe:dashboard", what);
-  window.__probe = {
-    async until(test, ms = 45000) {
-      const end = Date.now() + ms;
-      for (;;) {
-        const value = await test();
-        if (value) return value;
-        if (Date.now() > end) throw new Error("timed out waiting for " + test);
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
-    },
-    async api(path, method = "GET", body) {
-      const response = await fetch("http://127.0.0.1:18991" + path, {
-        method, cache: "no-store",
-        headers: body === undefined ? {} : { "Content-Type": "application/json" },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-      return response.json();
-    },
-    async step(name, body) {
-      try {
-        window.__velmo.emit("probe:" + name, await body());
-      } catch (error) {
-        window.__velmo.emit("probe:" + name, { error: String(error && error.message ? error.message : error) });
-      }
-    },
-  };
   try {
     const end = Date.now() + 45000;
     while (!document.querySelector('[data-testid="studio-slot"]')) {
@@ -146,6 +120,7 @@ void probe(App& app, GtkBackend& backend) {
     return say("failed", "main never loaded velmo://app/dashboard");
   // The page that stays has its scripts running once its document is complete.
   std::this_thread::sleep_for(1s);
+  install_probe_helpers(app, "main");
   (void)app.eval("main", kDashboardShown);
   const auto opened = await_event(app, "probe:dashboard");
   if (!opened) return say("failed", "the dashboard never reported");

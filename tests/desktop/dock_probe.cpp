@@ -25,16 +25,7 @@ using velmo::platform::GtkBackend;
 using namespace velmo::probe;
 
 // Helpers for the main window's page: waiting, and the program's answers.
-constexpr const char* kMainHelpers = R"JS(window.__probe = {
-  async until(test, ms = 45000) {
-    const end = Date.now() + ms;
-    for (;;) {
-      const value = await test();
-      if (value) return value;
-      if (Date.now() > end) throw new Error("timed out waiting for " + test);
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  },
+constexpr const char* kMainHelpers = R"JS(Object.assign(window.__probe, {
   async feed() {
     return (await window.__velmo.invoke("get_tiktok_messages", { since: 0 })).messages || [];
   },
@@ -43,14 +34,6 @@ constexpr const char* kMainHelpers = R"JS(window.__probe = {
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: JSON.stringify({ clientId: "probe-main", clientType: "main" }),
-    });
-    return response.json();
-  },
-  async api(path, method = "GET", body) {
-    const response = await fetch("http://127.0.0.1:18991" + path, {
-      method, cache: "no-store",
-      headers: body === undefined ? {} : { "Content-Type": "application/json" },
-      body: body === undefined ? undefined : JSON.stringify(body),
     });
     return response.json();
   },
@@ -67,14 +50,7 @@ constexpr const char* kMainHelpers = R"JS(window.__probe = {
     const answer = await __probe.api("/api/song-requests");
     return (answer.state || answer).items || [];
   },
-  async step(name, body) {
-    try {
-      window.__velmo.emit("probe:" + name, await body());
-    } catch (error) {
-      window.__velmo.emit("probe:" + name, { error: String(error && error.message ? error.message : error) });
-    }
-  },
-};)JS";
+});)JS";
 
 constexpr const char* kOpenDock = R"JS(__probe.step("opened", async () => {
   await window.__velmo.invoke("push_tiktok_test_event", { target: "dock-chat" });
@@ -235,7 +211,7 @@ void probe(App& app, GtkBackend& backend) {
   if (!main_window_settled(app)) return say("failed", "the main window never showed a page that reported ready");
   const std::string shots = std::getenv("VELMO_PROBE_SHOTS") ? std::getenv("VELMO_PROBE_SHOTS") : ".";
 
-  (void)app.eval("main", kMainHelpers);
+  install_probe_helpers(app, "main", kMainHelpers);
   if (!step(app, "opened", kOpenDock)) return;
   if (!wait_for([&] { return app.window("dock-control") && app.window("dock-control")->visible; }))
     return say("failed", "the dock window never showed");

@@ -24,16 +24,7 @@ using namespace velmo::probe;
 
 // Page helpers: waiting, typing into React-controlled fields, pressing a tab
 // (tabs change on the primary button going down) and the stored document.
-constexpr const char* kHelpers = R"JS(window.__probe = {
-  async until(test, ms = 45000) {
-    const end = Date.now() + ms;
-    for (;;) {
-      const value = test();
-      if (value) return value;
-      if (Date.now() > end) throw new Error("timed out waiting for " + test);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-  },
+constexpr const char* kHelpers = R"JS(Object.assign(window.__probe, {
   byText(selector, text) {
     return [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
   },
@@ -71,14 +62,7 @@ constexpr const char* kHelpers = R"JS(window.__probe = {
     await this.until(() => !this.byText("span", "Saved"), 10000);
     return Date.now() - pressed;
   },
-  async step(name, body) {
-    try {
-      window.__velmo.emit("probe:" + name, await body());
-    } catch (error) {
-      window.__velmo.emit("probe:" + name, { error: String(error && error.message ? error.message : error) });
-    }
-  },
-};)JS";
+});)JS";
 
 // Ready once the editor shows and the published address carries the
 // program's own port, which the local domain status reports.
@@ -176,7 +160,7 @@ void probe(App& app, GtkBackend& backend) {
     return say("failed", "main never loaded velmo://app/overlays.html");
   const std::string shots = std::getenv("VELMO_PROBE_SHOTS") ? std::getenv("VELMO_PROBE_SHOTS") : ".";
 
-  (void)app.eval("main", kHelpers);
+  install_probe_helpers(app, "main", kHelpers);
   const char* port = std::getenv("VELMO_LOCAL_PORT");
   const std::string ready = ready_script(port ? port : "18991");
   if (!step(app, "ready", ready.c_str())) return;

@@ -55,6 +55,44 @@ inline std::optional<Json> await_event(const platform::App& app, const std::stri
   return emitted(app, name);
 }
 
+// The helpers every probe's page script builds on: waiting for a condition
+// (checked every 50 ms, 45 s at most), the local API's JSON answers, and a
+// step that reports its value, or its error, as the event "probe:<name>".
+// A probe adds or replaces members with Object.assign(window.__probe, ...).
+inline constexpr const char* kProbeHelpers = R"JS(window.__probe = {
+  async until(test, ms = 45000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const value = await test();
+      if (value) return value;
+      if (Date.now() > end) throw new Error("timed out waiting for " + test);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  },
+  async api(path, method = "GET", body) {
+    const response = await fetch("http://127.0.0.1:18991" + path, {
+      method, cache: "no-store",
+      headers: body === undefined ? {} : { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    return response.json();
+  },
+  async step(name, body) {
+    try {
+      window.__velmo.emit("probe:" + name, await body());
+    } catch (error) {
+      window.__velmo.emit("probe:" + name, { error: String(error && error.message ? error.message : error) });
+    }
+  },
+};)JS";
+
+// Runs the shared helpers in the window's page, then the probe's own script
+// (which adds to them), in that order.
+inline void install_probe_helpers(platform::App& app, const std::string& label, const char* own = nullptr) {
+  (void)app.eval(label, kProbeHelpers);
+  if (own) (void)app.eval(label, own);
+}
+
 inline bool loaded(const platform::App& app, const std::string& label, const std::string& address) {
   for (const auto& r : app.journal().entries())
     if (r.op == "loaded" && r.label == label && r.detail == address) return true;

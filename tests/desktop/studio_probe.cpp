@@ -22,18 +22,9 @@ using namespace velmo::probe;
 
 // Page helpers: waiting, pressing buttons by their text, typing into
 // React-controlled fields, opening a card and the stored document.
-constexpr const char* kHelpers = R"JS(window.__probe = {
+constexpr const char* kHelpers = R"JS(Object.assign(window.__probe, {
   sid: "ses_7c3e91a04bd25f68e1a9",
   server: "http://127.0.0.1:18991",
-  async until(test, ms = 45000) {
-    const end = Date.now() + ms;
-    for (;;) {
-      const value = test();
-      if (value) return value;
-      if (Date.now() > end) throw new Error("timed out waiting for " + test);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-  },
   button(text) {
     return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === text || b.getAttribute("aria-label") === text);
   },
@@ -73,14 +64,7 @@ constexpr const char* kHelpers = R"JS(window.__probe = {
   async store(doc) {
     await fetch("/api/state?sid=" + this.sid, { method: "PUT", headers: { "Content-Type": "application/json" }, body: JSON.stringify(doc) });
   },
-  async step(name, body) {
-    try {
-      window.__velmo.emit("probe:" + name, await body());
-    } catch (error) {
-      window.__velmo.emit("probe:" + name, { error: String(error && error.message ? error.message : error) });
-    }
-  },
-};)JS";
+});)JS";
 
 constexpr const char* kReady = R"JS(__probe.step("ready", async () => {
   await __probe.until(() => document.querySelector('[data-testid="feature-card-chat-box"]'));
@@ -182,7 +166,7 @@ void probe(App& app, GtkBackend& backend) {
   const std::string shots = std::getenv("VELMO_PROBE_SHOTS") ? std::getenv("VELMO_PROBE_SHOTS") : ".";
   std::this_thread::sleep_for(1s);
 
-  (void)app.eval("main", kHelpers);
+  install_probe_helpers(app, "main", kHelpers);
   if (!step(app, "ready", kReady)) return;
   picture(app, backend, "main", shots + "/desktop-studio-grid.png", "shot-grid");
   if (!step(app, "chat-applied", kChat)) return;
@@ -195,7 +179,7 @@ void probe(App& app, GtkBackend& backend) {
   if (!step(app, "roles-saved", kRoles)) return;
   if (!open_dashboard(app, 2)) return say("failed", "main never loaded the dashboard again");
   std::this_thread::sleep_for(1s);
-  (void)app.eval("main", kHelpers);
+  install_probe_helpers(app, "main", kHelpers);
   if (!step(app, "roles-reloaded", kRolesReloaded)) return;
   if (!step(app, "template", kTemplate)) return;
   say("done", true);
