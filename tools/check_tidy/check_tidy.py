@@ -22,6 +22,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 PROGRAM_DIRS = ("platform/", "store/", "harbex_live/", "routes/", "game_dock/", "live/", "overlay_server/", "youtube/",
                 "song_requests/", "packages/", "config/", "shell/")
@@ -30,6 +31,9 @@ CLANG_TIDY = ("clang-tidy-16", "clang-tidy")
 # implements, which hides libstdc++ 12's std::expected from it.
 EXTRA_ARGS = ("--extra-arg=-std=c++2b", "--extra-arg=-U__cpp_concepts", "--extra-arg=-D__cpp_concepts=202002L")
 BASE_FILE = pathlib.Path(__file__).with_name("base.txt")
+BATCH_NAME = re.compile(r"_batch_[0-9]+\.cpp$")
+BATCH_OPTION = "-Wno-subobject-linkage"
+BATCH_INCLUDE = re.compile(r'^#include "([^"]+\.cpp)"$', re.MULTILINE)
 
 
 def git(root: pathlib.Path, *args: str) -> str | None:
@@ -70,6 +74,28 @@ def files_to_check(root: pathlib.Path, check_all: bool) -> tuple[set[str], str]:
     return program_files(changed, root), "files changed since " + base[:12]
 
 
+def unbatched(database: list[dict], root: pathlib.Path) -> list[dict]:
+    """The build compiles most C++ files in batches, units that include a few
+    of them (`#include "store/db.cpp"`). Gives each batched file the command of
+    its batch, with the file itself in the batch's place, less the GCC option
+    that only batches need (clang does not know it)."""
+    entries = []
+    for entry in database:
+        batch = pathlib.Path(entry["directory"], entry["file"])
+        if not BATCH_NAME.search(batch.name):
+            entries.append(entry)
+            continue
+        for name in BATCH_INCLUDE.findall(batch.read_text()):
+            source = str(root / name)
+            if "arguments" in entry:
+                arguments = [source if a == entry["file"] else a for a in entry["arguments"] if a != BATCH_OPTION]
+                entries.append({**entry, "file": source, "arguments": arguments})
+            else:
+                command = entry["command"].replace(" " + entry["file"], " " + source).replace(" " + BATCH_OPTION, "")
+                entries.append({**entry, "file": source, "command": command})
+    return entries
+
+
 def main() -> int:
     args = [a for a in sys.argv[1:] if a != "--all"]
     if len(args) != 2:
@@ -81,16 +107,19 @@ def main() -> int:
     if tidy is None:
         print("check_tidy: clang-tidy-16 is not installed (tools/setup.sh installs it)")
         return 1
-    database = json.loads((build / "compile_commands.json").read_text())
+    database = unbatched(json.loads((build / "compile_commands.json").read_text()), root)
     compiled = {pathlib.Path(entry["directory"], entry["file"]).resolve() for entry in database}
     selected, what = files_to_check(root, "--all" in sys.argv[1:])
     files = sorted(f for f in selected if (root / f).resolve() in compiled)
+    # clang-tidy reads the commands of the files themselves, not of the batches.
+    commands = tempfile.TemporaryDirectory(prefix="check_tidy.")
+    pathlib.Path(commands.name, "compile_commands.json").write_text(json.dumps(database))
 
     # Findings in the program's own headers, found by their full path.
     header_filter = "--header-filter=^" + re.escape(str(root)) + "/(" + "|".join(d.rstrip("/") for d in PROGRAM_DIRS) + ")/"
 
     def run(name: str) -> tuple[str, int, str]:
-        result = subprocess.run([tidy, "-p", str(build), "--quiet", header_filter, *EXTRA_ARGS, str(root / name)],
+        result = subprocess.run([tidy, "-p", commands.name, "--quiet", header_filter, *EXTRA_ARGS, str(root / name)],
                                 capture_output=True, text=True)
         return name, result.returncode, result.stdout
 

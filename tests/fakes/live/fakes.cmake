@@ -8,5 +8,6 @@ if(NOT TARGET velmo_fakes_live)
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/push_server.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/push_frames.cpp
     ${CMAKE_SOURCE_DIR}/tests/fakes/live/tinyproxy.cpp)
+  velmo_compile_in_batches(velmo_fakes_live)
   target_link_libraries(velmo_fakes_live PUBLIC Boost::headers OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Threads::Threads)
 endif()

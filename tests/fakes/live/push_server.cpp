@@ -27,7 +27,6 @@ using asio::ip::tcp;
 namespace velmo::fakes {
 
 namespace {
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
 using Ws = websocket::stream<asio::ssl::stream<tcp::socket>>;
 }  // namespace
 

@@ -15,8 +15,6 @@ namespace velmo::fakes {
 
 namespace {
 
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
-
 asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, TlsListener::Serve serve) {
   for (;;) {
     auto [ec, socket] = co_await acceptor.async_accept(kNoThrow);

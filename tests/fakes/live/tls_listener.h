@@ -9,14 +9,19 @@
 #include <string>
 #include <thread>
 
+#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include "tests/fakes/live/test_ca.h"
 
 namespace velmo::fakes {
+
+// The stand-ins await their I/O with errors given as values, not thrown.
+inline constexpr auto kNoThrow = boost::asio::as_tuple(boost::asio::use_awaitable);
 
 struct TlsListener {
   using Serve = std::function<boost::asio::awaitable<void>(boost::asio::ip::tcp::socket)>;

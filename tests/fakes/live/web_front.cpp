@@ -20,7 +20,6 @@ using asio::ip::tcp;
 namespace velmo::fakes {
 
 namespace {
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
 
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

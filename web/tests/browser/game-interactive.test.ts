@@ -64,10 +64,16 @@ describe("interactive game overlay", () => {
     expect(await flags.evaluateAll((images) => images.map((i) => new URL((i as HTMLImageElement).src).pathname))).toEqual(["/flags/pt.svg", "/flags/ar.svg"]);
     const idlePixels = await clashPixels(page, "game-interactive-idle");
 
+    const startedAt = Date.now();
     await control("start");
+    // The match counts down the configured 10 s from Start, and the page shows
+    // what is left of it (a busy machine may show the phase a few seconds late).
+    const endsAt = Number((await gameState()).countdownEndsAt);
+    expect(endsAt - startedAt).toBeGreaterThanOrEqual(10_000);
+    expect(endsAt - startedAt).toBeLessThanOrEqual(10_000 + (Date.now() - startedAt));
     await expect.poll(() => phaseOf(page), { timeout: 15_000 }).toBe("countdown");
     const seconds = Number(await page.locator(".velmo-game-countdown").textContent());
-    expect(seconds).toBeGreaterThanOrEqual(8);
+    expect(seconds).toBeGreaterThanOrEqual(Math.floor((endsAt - Date.now()) / 1000));
     expect(seconds).toBeLessThanOrEqual(10);
     await page.screenshot({ path: screenshotPath("game-interactive-countdown"), omitBackground: true });
     // The gifts from before are not replayed into the new match.
