@@ -437,7 +437,9 @@ TEST(DesktopWindowTest, TheWindowKeepsToItsOwnPages) {
   ASSERT_TRUE(loaded && loaded->is_array()) << p.out;
   for (const auto& line : *loaded) {
     const std::string text = line.get<std::string>();
-    if (text.starts_with("main ")) EXPECT_TRUE(text.starts_with("main velmo://app/")) << *loaded;
+    if (text.starts_with("main ")) {
+      EXPECT_TRUE(text.starts_with("main velmo://app/")) << *loaded;
+    }
   }
   const auto opened = finding(p, "opened");
   ASSERT_TRUE(opened && opened->is_array()) << p.out;

@@ -92,7 +92,9 @@ TEST(RequestReader, OneReadGivesTheExpectedState) {
     const auto o = feed_pieces({c.bytes});
     EXPECT_EQ(o.state, c.want) << c.what;
     ASSERT_EQ(o.request.has_value(), c.want == RequestState::Complete) << c.what;
-    if (o.request) EXPECT_EQ(o.request->body, c.body) << c.what;
+    if (o.request) {
+      EXPECT_EQ(o.request->body, c.body) << c.what;
+    }
   }
 }
 

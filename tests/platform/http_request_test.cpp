@@ -69,7 +69,9 @@ TEST(HttpRequest, BodyCapEndsTheTransfer) {
     request.limits.refuse_declared_oversize = c.refuse_declared;
     const HttpReply reply = run_http_request(request);
     EXPECT_EQ(reply.end, c.end) << c.cap << " " << c.refuse_declared << " " << reply.error_text;
-    if (c.end == HttpEnd::Complete) EXPECT_EQ(reply.body, body);
+    if (c.end == HttpEnd::Complete) {
+      EXPECT_EQ(reply.body, body);
+    }
     EXPECT_LE(reply.body.size(), c.cap == 0 ? body.size() : c.cap);
   }
 }

@@ -309,7 +309,9 @@ TEST_F(KvStoreTest, AKeptDocumentFollowsItsRow) {
     step.write();
     ASSERT_TRUE(kv_get_kept(*state, "ns", "doc", kept));
     ASSERT_EQ(kept.has_value(), step.value.has_value());
-    if (kept) EXPECT_EQ(kept->value, *step.value);
+    if (kept) {
+      EXPECT_EQ(kept->value, *step.value);
+    }
   }
 
   // A row that cannot be opened fails and leaves nothing kept.
