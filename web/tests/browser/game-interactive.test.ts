@@ -19,7 +19,8 @@ const gameState = async () => (await (await fetch(`${origin()}/api/game/state?si
 
 // The stage is drawn at its design size 1180 x 620 inside a margin of 16 px.
 const viewport = { width: 1212, height: 652 };
-const clashArea = { x: 16 + 380, y: 16 + 240, width: 420, height: 140 };
+// The band of the beams' white cores, below the idle phase's texts.
+const beamBand = { x: 16 + 324, y: 16 + 299, width: 540, height: 22 };
 
 async function openGame(): Promise<Page> {
   const page = await session.browser.newPage({ viewport });
@@ -35,8 +36,11 @@ async function openGame(): Promise<Page> {
 }
 
 const phaseOf = (page: Page) => page.locator(".velmo-game-interactive").getAttribute("data-phase");
-const clashPixels = async (page: Page, name: string) =>
-  countOpaquePixels(page, await page.screenshot({ omitBackground: true, path: screenshotPath(name) }), { rect: clashArea });
+const beamCores = async (page: Page, name: string) =>
+  countOpaquePixels(page, await page.screenshot({ omitBackground: true, path: screenshotPath(name) }), {
+    rect: beamBand,
+    colour: [255, 255, 255],
+  });
 
 describe("interactive game overlay", () => {
   it("posts matching gifts, draws every phase and never counts gifts sent before Start", async () => {
@@ -62,7 +66,7 @@ describe("interactive game overlay", () => {
     const flags = page.locator(".velmo-game-panel img");
     await expect.poll(() => flags.evaluateAll((images) => images.map((i) => (i as HTMLImageElement).naturalWidth > 0)), { timeout: 15_000 }).toEqual([true, true]);
     expect(await flags.evaluateAll((images) => images.map((i) => new URL((i as HTMLImageElement).src).pathname))).toEqual(["/flags/pt.svg", "/flags/ar.svg"]);
-    const idlePixels = await clashPixels(page, "game-interactive-idle");
+    const idleCores = await beamCores(page, "game-interactive-idle");
 
     const startedAt = Date.now();
     await control("start");
@@ -86,8 +90,10 @@ describe("interactive game overlay", () => {
     await gift("Doughnut");
     await expect.poll(() => page.locator(".velmo-game-percent").allTextContents(), { timeout: 15_000 }).toEqual(["30%", "20%"]);
     await expect.poll(() => page.locator(".velmo-game-last-hit").textContent(), { timeout: 15_000 }).toBe("+20% Doughnut");
-    // The clash grows over the next frames, which a busy machine draws late.
-    await expect.poll(() => clashPixels(page, "game-interactive-battle"), { timeout: 15_000 }).toBeGreaterThan(idlePixels + 2000);
+    // In battle the beams' white cores light up (they only glimmer while idle);
+    // a busy machine draws the next frames late. About 600 to 1000 core pixels
+    // idle, 4400 to 4900 in battle.
+    await expect.poll(() => beamCores(page, "game-interactive-battle"), { timeout: 15_000 }).toBeGreaterThan(idleCores + 2000);
     const bar = await page.locator(".velmo-game-panel-left .velmo-game-bar").boundingBox();
     expect(bar?.width).toBeGreaterThan(80);
 
