@@ -82,10 +82,20 @@ describe("overlay studio in Chromium", () => {
     await page.waitForTimeout(1000);
     await page.screenshot({ path: screenshotPath("studio-chat-dialog") });
     // Redraws while the toast shows (it re-renders the dialog) never leave an entry hidden mid-entrance.
-    const hidden = await page.$$eval("[data-testid=theme-dialog] .runtime-item .chat-motion-shell", (shells) =>
-      shells.filter((shell) => getComputedStyle(shell).opacity === "0" && shell.getAnimations().length === 0).length,
-    );
-    expect(hidden).toBe(0);
+    // An entry can be hidden without an animation for a moment, as its entrance is set up: it counts
+    // only when it is still so a while after it was first seen.
+    const stillHidden = () =>
+      page.$$eval("[data-testid=theme-dialog] .runtime-item .chat-motion-shell", (shells) =>
+        shells.filter((shell) => {
+          const hidden = getComputedStyle(shell).opacity === "0" && shell.getAnimations().length === 0;
+          const seen = shell.hasAttribute("data-seen-hidden");
+          shell.toggleAttribute("data-seen-hidden", hidden);
+          return hidden && seen;
+        }).length,
+      );
+    await stillHidden();
+    await page.waitForTimeout(1500); // longer than any entrance
+    expect(await stillHidden()).toBe(0);
 
     // Every toast's timer empties the toast line, a later toast's too: the
     // test's toast is awaited once the saved toast is gone.
