@@ -2,18 +2,13 @@
 # Runs a command in namespaces of its own: a network with nothing but its own
 # loopback, and a private /tmp. The tests that start the program on its fixed
 # local port (and their virtual displays, numbered by lock files in /tmp) can
-# then run side by side instead of one after another. /tmp stays shared when
-# the command or the folder it runs in lies under /tmp, which a private one
-# would hide.
+# then run side by side instead of one after another. The command and the
+# folders it uses must not lie under /tmp, which the private one hides.
 # Usage: tools/own_network.sh COMMAND [ARG...]
 set -euo pipefail
 user=()
 if [ "$(id -u)" != 0 ]; then
   user=(--user --map-root-user)
 fi
-private_tmp='mount -t tmpfs -o mode=1777 velmo-tmp /tmp'
-case "$(pwd -P):$(realpath -q "$1" || true)" in
-  /tmp/* | *:/tmp/*) private_tmp=true ;;
-esac
 exec unshare "${user[@]}" --net --mount --propagation private -- \
-  sh -ec "ip link set lo up; $private_tmp; exec \"\$@\"" sh "$@"
+  sh -ec 'ip link set lo up; mount -t tmpfs -o mode=1777 velmo-tmp /tmp; exec "$@"' sh "$@"
