@@ -11,5 +11,8 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // The browser files run side by side with other tests: a page may take
+    // several seconds to show what an awaited check looks for.
+    expect: { poll: { timeout: 10_000 } },
   },
 });
