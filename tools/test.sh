@@ -29,8 +29,19 @@ jobs=$(nproc)
 retry=(--repeat until-pass:2)
 
 "$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600 "${retry[@]}")
+# The sanitizer build is compiled by clang where it is installed (setup
+# installs it): clang compiles unoptimised, instrumented code about twice as
+# fast as GCC.
+sanitizer_compiler=()
+if command -v clang++-16 >/dev/null && command -v clang-16 >/dev/null; then
+  sanitizer_compiler=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
+fi
+"$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON "${sanitizer_compiler[@]}"
 
-"$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# Both builds' tests in one CTest run (the sanitizer build's names start with
+# "asan."), so that the long tests of one build overlap the other's and every
+# core stays busy to the end.
+mkdir -p "$root/build-tests"
+printf 'subdirs("%s" "%s")\n' "$root/build" "$root/build-asan" > "$root/build-tests/CTestTestfile.cmake"
+(cd "$root/build-tests" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs" --timeout 900 "${retry[@]}")

@@ -532,7 +532,7 @@ TEST_F(ServerTest, ItsSocketsAreNotHandedToStartedProcesses) {
 }
 
 TEST_F(ServerTest, FailedAcceptIsNotedAndTheServerGoesOn) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMO_SANITIZED)
   // The undefined-behaviour sanitizer checks a polymorphic object it has not
   // met before by writing its vtable through a pipe; with no descriptor left
   // the pipe cannot be made and a sound object is reported as having an

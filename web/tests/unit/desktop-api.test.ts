@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
 import { desktopApi } from "@/lib/desktop-api";
 import { installBridgeStandIn, removeBridgeStandIn } from "./support/bridge-stand-in";

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { act, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { LikeScatterRuntime } from "@/components/overlay/like-scatter/like-scatter-runtime";

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { mainWindowRuntimesRunHere } from "@/lib/main-window/runtime-placement";
 import { startMainNotifSoundRuntime } from "@/lib/main-window/notif-sound-runtime";

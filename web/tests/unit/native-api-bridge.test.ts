@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { DesktopApi } from "@/lib/desktop-api";
 import { bridgeObs } from "@/lib/bridge/bridge-obs";

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { builtInThemes } from "@/lib/themes/chat-themes";
 import { isAllowedTemplateAddress, sanitizeTemplateCss, sanitizeTemplateHtml } from "@/lib/template-sanitizer";

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { act, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { saveBeforeLoadError, useDesktopState } from "@/lib/desktop-state/use-desktop-state";
