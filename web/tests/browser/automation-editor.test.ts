@@ -6,7 +6,7 @@ import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startObsStandin, type ObsStandin } from "../fakes/obs-standin";
 import { screenshotPath } from "./support/browser";
-import { desktopPage, documentCommandsOf, toProgram, type Call } from "./support/desktop-stand-in";
+import { closeDesktopPage, desktopPage, documentCommandsOf, toProgram, type Call } from "./support/desktop-stand-in";
 import { startSessionPerFile } from "./support/session";
 
 const sid = "ses_7c3e91a04bd25f68e1a9";
@@ -27,7 +27,7 @@ afterAll(() => obs?.close());
 
 const pages: Page[] = [];
 afterEach(async () => {
-  for (const page of pages.splice(0)) await page.context().close();
+  for (const page of pages.splice(0)) await closeDesktopPage(page);
 });
 
 const statePath = () => `${session.program.origin}/api/state?sid=${sid}`;

@@ -12,7 +12,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startObsStandin, type ObsStandin } from "../fakes/obs-standin";
 import { screenshotPath } from "./support/browser";
 import { toneWav } from "./support/media-files";
-import { desktopPage, toProgram, type Call } from "./support/desktop-stand-in";
+import { closeDesktopPage, desktopPage, toProgram, type Call } from "./support/desktop-stand-in";
 import { startSessionPerFile } from "./support/session";
 
 // The yt-dlp stand-in answers every link with this video and a short tone.
@@ -39,7 +39,7 @@ afterAll(() => obs?.close());
 
 const pages: Page[] = [];
 afterEach(async () => {
-  for (const page of pages.splice(0)) await page.context().close();
+  for (const page of pages.splice(0)) await closeDesktopPage(page);
 });
 
 const api = (path: string, init?: RequestInit) => fetch(`${session.program.origin}${path}`, init).then((r) => r.json());

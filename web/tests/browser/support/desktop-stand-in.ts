@@ -38,6 +38,16 @@ export async function desktopPage(context: BrowserContext, options: StandInOptio
   return page;
 }
 
+/**
+ * Closes a stand-in page with its context. The page polls the fixed address
+ * all the time; a request its handler still has in flight is dropped, not
+ * failed for want of the page.
+ */
+export async function closeDesktopPage(page: Page): Promise<void> {
+  await page.unrouteAll({ behavior: "ignoreErrors" });
+  await page.context().close();
+}
+
 /** Sends requests for the fixed local server address on to the program under test. */
 export function toProgram(origin: string, seen?: (pathAndQuery: string, body: unknown) => void) {
   return async (route: Route) => {
