@@ -67,10 +67,12 @@ bool port_frees(std::uint16_t port, std::chrono::seconds patience = 30s) {
   return true;
 }
 
-// The JSON of the probe line "probe <what> <json>", once it has been printed.
+// The JSON of the probe line "probe <what> <json>", once it has been printed;
+// nothing as soon as the probe has said it failed, since the line cannot come
+// then (the program's web views may keep the output open for long after).
 std::optional<Json> finding(ChildProcess& p, const std::string& what, std::chrono::seconds patience = 120s) {
   const std::string head = "probe " + what + " ";
-  if (!read_stdout_until(p, head, patience)) return std::nullopt;
+  if (read_stdout_until_any(p, {head, "probe failed "}, patience) != 0) return std::nullopt;
   if (!read_stdout_until(p, "\n", 5s)) return std::nullopt;
   const auto start = p.out.find(head) + head.size();
   const auto end = p.out.find('\n', start);

@@ -64,35 +64,45 @@ ChildProcess start_process(const std::vector<std::string>& argv, const std::map<
 
 namespace {
 
-// Reads both streams until `needle` appears in the one `watched` collects.
-bool read_until(ChildProcess& p, const std::string& watched, int fd, const std::string& needle,
-                std::chrono::milliseconds timeout) {
+// Reads both streams until one of `needles` appears in the one `watched`
+// collects; the index of the first that did.
+std::optional<std::size_t> read_until(ChildProcess& p, const std::string& watched, int fd,
+                                      const std::vector<std::string>& needles, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (watched.find(needle) == std::string::npos) {
+  const auto found = [&]() -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < needles.size(); ++i)
+      if (watched.find(needles[i]) != std::string::npos) return i;
+    return std::nullopt;
+  };
+  for (;;) {
+    if (const auto which = found()) return which;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return std::nullopt;
     pollfd fds[1] = {{fd, POLLIN, 0}};
     ::poll(fds, 1, static_cast<int>(left.count()));
     const std::size_t before = watched.size();
     drain(p.stdout_fd, p.out);
     drain(p.stderr_fd, p.err);
-    // The stream has ended (the process closed it or is gone): the needle
-    // can no longer come.
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && watched.size() == before)
-      return watched.find(needle) != std::string::npos;
+    // The stream has ended (the process closed it or is gone): no needle
+    // can come any more.
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && watched.size() == before) return found();
   }
-  return true;
 }
 
 }  // namespace
 
 bool read_stdout_until(ChildProcess& p, const std::string& needle, std::chrono::milliseconds timeout) {
-  return read_until(p, p.out, p.stdout_fd, needle, timeout);
+  return read_until(p, p.out, p.stdout_fd, {needle}, timeout).has_value();
+}
+
+std::optional<std::size_t> read_stdout_until_any(ChildProcess& p, const std::vector<std::string>& needles,
+                                                 std::chrono::milliseconds timeout) {
+  return read_until(p, p.out, p.stdout_fd, needles, timeout);
 }
 
 bool read_stderr_until(ChildProcess& p, const std::string& needle, std::chrono::milliseconds timeout) {
-  return read_until(p, p.err, p.stderr_fd, needle, timeout);
+  return read_until(p, p.err, p.stderr_fd, {needle}, timeout).has_value();
 }
 
 int wait_process(ChildProcess& p, std::chrono::milliseconds timeout) {

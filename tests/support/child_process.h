@@ -24,6 +24,10 @@ ChildProcess start_process(const std::vector<std::string>& argv, const std::map<
 
 // Reads standard output until `needle` appears or `timeout` passes.
 bool read_stdout_until(ChildProcess& p, const std::string& needle, std::chrono::milliseconds timeout);
+// Reads standard output until one of `needles` appears or `timeout` passes;
+// the index of the first that did.
+std::optional<std::size_t> read_stdout_until_any(ChildProcess& p, const std::vector<std::string>& needles,
+                                                 std::chrono::milliseconds timeout);
 // The same for standard error.
 bool read_stderr_until(ChildProcess& p, const std::string& needle, std::chrono::milliseconds timeout);
 

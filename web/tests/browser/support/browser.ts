@@ -7,14 +7,22 @@ import { chromium, type Browser } from "playwright-core";
 /**
  * Pages that draw with WebGL get software GL through ANGLE's SwiftShader
  * (`--use-gl=angle --use-angle=swiftshader --enable-unsafe-swiftshader`),
- * which works headless without a GPU; the others run with the GPU off.
+ * which works headless without a GPU; the others run with the GPU off. The
+ * page is composited in software all the same: compositing through
+ * SwiftShader as well costs about a seventh more processor time and pictures
+ * the same pixels.
  *
  * Both are Debian's Chromium builds: the headless shell opens a page for about
  * a third of the full browser's CPU time, while the full browser draws WebGL
  * scenes for about half of the shell's, so each kind of page gets the cheaper
  * one. VELMO_CHROMIUM names one executable for both.
  */
-export const softwareGlFlags = ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+export const softwareGlFlags = [
+  "--use-gl=angle",
+  "--use-angle=swiftshader",
+  "--enable-unsafe-swiftshader",
+  "--disable-gpu-compositing",
+];
 
 export function launchChromium(extraArgs: string[] = [], options: { webgl?: boolean } = {}): Promise<Browser> {
   return chromium.launch({
