@@ -115,9 +115,8 @@ void probe(App& app, GtkBackend& backend) {
   std::string open = kOpenDashboard;
   const std::string placeholder = "__OBS_PORT__";
   open.replace(open.find(placeholder), placeholder.size(), std::to_string(obs.port()));
-  (void)app.eval("main", open);
-  if (!wait_for([&] { return loaded(app, "main", "velmo://app/dashboard"); }))
-    return say("failed", "main never loaded velmo://app/dashboard");
+  if (!arrived_by_link(app, "main", open, "velmo://app/dashboard"))
+    return say("failed", "main never showed velmo://app/dashboard");
   // The page that stays has its scripts running once its document is complete.
   std::this_thread::sleep_for(1s);
   install_probe_helpers(app, "main");

@@ -75,9 +75,8 @@ void probe(App& app, GtkBackend& backend) {
   if (!wait_for([&] { return loaded(app, "main", "velmo://app/tiktok.html"); }))
     return say("failed", "main never loaded velmo://app/tiktok.html");
   if (!main_window_settled(app)) return say("failed", "the main window never showed a page that reported ready");
-  if (!step(app, "open", kOpenDashboard)) return;
-  if (!wait_for([&] { return loaded(app, "main", "velmo://app/dashboard"); }))
-    return say("failed", "main never loaded velmo://app/dashboard");
+  if (!arrived_by_link(app, "main", kOpenDashboard, "velmo://app/dashboard"))
+    return say("failed", "main never showed velmo://app/dashboard");
   std::this_thread::sleep_for(1s);
   std::string upload = kUpload;
   const char* port = std::getenv("VELMO_LOCAL_PORT");

@@ -99,6 +99,34 @@ inline bool loaded(const platform::App& app, const std::string& label, const std
   return false;
 }
 
+// Runs `click`, a script that clicks one of the page's own links, in the
+// window `label` and waits until the window shows `address`: a new page
+// loads, or, once the application has taken over its links, the page moves
+// there itself and nothing loads. The page is asked every half second where
+// it is. A page the shell reloads at start-up can swallow the click, so it is
+// repeated every 20 s until the window gets there. A script evaluated after
+// this runs in the page that shows `address`.
+inline bool arrived_by_link(platform::App& app, const std::string& label, const std::string& click,
+                            const std::string& address) {
+  const std::string ask =
+      "if (location.href === " + Json(address).dump() + ") window.__velmo.emit(\"probe:arrived\", location.href);";
+  auto now = std::chrono::steady_clock::now();
+  auto next_ask = now;
+  auto next_click = now;
+  return wait_for([&] {
+    if (loaded(app, label, address) || emitted(app, "probe:arrived")) return true;
+    now = std::chrono::steady_clock::now();
+    if (now >= next_click) {
+      (void)app.eval(label, click);
+      next_click = now + 20s;
+    } else if (now >= next_ask) {
+      (void)app.eval(label, ask);
+      next_ask = now + 500ms;
+    }
+    return false;
+  });
+}
+
 // Waits until the start-up is over for the main window: it is shown (the
 // shell reloads a page that is slow to report ready until then) and its page
 // has reported ready, so a script evaluated now runs in the page that stays.

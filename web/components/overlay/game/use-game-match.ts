@@ -59,10 +59,14 @@ export function useGameMatch(overlay: GameInteractiveOverlay, sessionId: string,
     overlayRef.current = overlay;
   }, [overlay]);
   const settingsKey = JSON.stringify(overlay);
+  // One push at a time, in the order made: two in flight may be applied the
+  // other way round, and the service would keep the older settings.
+  const pushing = useRef<Promise<unknown>>(Promise.resolve());
 
   useEffect(() => {
     if (!active) return;
-    postJson("/api/game/state", { sid: sessionId, overlay: JSON.parse(settingsKey) as unknown }).catch(() => undefined);
+    const body = { sid: sessionId, overlay: JSON.parse(settingsKey) as unknown };
+    pushing.current = pushing.current.then(() => postJson("/api/game/state", body).catch(() => undefined));
   }, [active, sessionId, settingsKey]);
 
   useEffect(() => {
