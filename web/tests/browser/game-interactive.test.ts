@@ -107,9 +107,16 @@ describe("interactive game overlay", () => {
     await page.waitForTimeout(800);
     await page.screenshot({ path: screenshotPath("game-interactive-winner"), omitBackground: true });
 
-    // A gift during "winner" is ignored; it is not replayed once a new match starts.
+    // A gift during "winner" is posted and ignored; it is not replayed once a new
+    // match starts. (The page takes it on its next pass over the feed, which a
+    // busy machine may delay by seconds.)
+    const answered = page.waitForResponse(
+      (r) => r.url().endsWith("/api/game/power") && (r.request().postData() ?? "").includes('"label":"Doughnut"'),
+      { timeout: 15_000 },
+    );
     await gift("Doughnut");
-    await page.waitForTimeout(2000);
+    await answered;
+    expect((await gameState()).rightPower).toBe(20);
     await control("start");
     await control("skipCountdown");
     await expect.poll(() => phaseOf(page), { timeout: 15_000 }).toBe("battle");

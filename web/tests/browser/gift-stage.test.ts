@@ -106,6 +106,8 @@ describe("gift stage overlay", () => {
   const seen = (stage: Frame) =>
     stage.evaluate(() => (window as unknown as { seen: Array<Record<string, unknown>> }).seen.map((e) => [e.type, e.giftKey ?? "", e.actions ?? null]));
 
+  // Software GL on a busy machine draws the stage a few frames a second, and
+  // every key press waits for frames: the case takes 40 s on a quiet machine.
   it("feeds the stage test joins and gifts with their rule actions, and refuses simulated events", async () => {
     await editDocument(origin(), (doc) => {
       doc.giftStageOverlay.characterTheme = "forest";
@@ -122,14 +124,14 @@ describe("gift stage overlay", () => {
     await testEvent({ target: "game-interactive", giftName: "Rose" });
     // Each stage test brings its viewer's join; the joins of one answer come before its gifts.
     const gifts = async () => (await seen(stage)).filter(([type]) => type === "gift");
-    await expect.poll(gifts, { timeout: 6000 }).toEqual([
+    await expect.poll(gifts, { timeout: 20_000 }).toEqual([
       ["gift", "rose", ["camera-zoom"]],
       ["gift", "Mystery", ["camera-zoom", "jump-high"]],
     ]);
     expect((await seen(stage)).filter(([type]) => type === "viewer_join")).toHaveLength(2);
     // Two viewers on stage; the first show plays and the second waits for it (software GL draws
     // few frames a second, and the stage's clock advances at most 0.05 s a frame).
-    await expect.poll(() => status(stage), { timeout: 5000 }).toEqual({ crowd: 2, shows: 1 });
+    await expect.poll(() => status(stage), { timeout: 20_000 }).toEqual({ crowd: 2, shows: 1 });
 
     // Simulated events and the simulator's keys do nothing on a live stage.
     const before = await status(stage);
@@ -142,5 +144,5 @@ describe("gift stage overlay", () => {
     await page.waitForTimeout(1500);
     await page.screenshot({ path: screenshotPath("gift-stage-overlay") });
     await page.close();
-  });
+  }, 150_000);
 });

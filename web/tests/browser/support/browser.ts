@@ -2,6 +2,7 @@
 // folder where browser tests leave their screenshots for a person to see.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { chromium, type Browser } from "playwright-core";
 
 /**
@@ -15,7 +16,8 @@ import { chromium, type Browser } from "playwright-core";
  * Both are Debian's Chromium builds: the headless shell opens a page for about
  * a third of the full browser's CPU time, while the full browser draws WebGL
  * scenes for about half of the shell's, so each kind of page gets the cheaper
- * one. VELMO_CHROMIUM names one executable for both.
+ * one. The WebGL pages' browser sees two processors (see
+ * chromium-two-processors.sh). VELMO_CHROMIUM names one executable for both.
  */
 export const softwareGlFlags = [
   "--use-gl=angle",
@@ -24,9 +26,11 @@ export const softwareGlFlags = [
   "--disable-gpu-compositing",
 ];
 
+const webglChromium = fileURLToPath(new URL("./chromium-two-processors.sh", import.meta.url));
+
 export function launchChromium(extraArgs: string[] = [], options: { webgl?: boolean } = {}): Promise<Browser> {
   return chromium.launch({
-    executablePath: process.env.VELMO_CHROMIUM ?? (options.webgl ? "/usr/bin/chromium" : "/usr/bin/chromium-headless-shell"),
+    executablePath: process.env.VELMO_CHROMIUM ?? (options.webgl ? webglChromium : "/usr/bin/chromium-headless-shell"),
     headless: true,
     args: [
       "--no-sandbox",
@@ -34,6 +38,9 @@ export function launchChromium(extraArgs: string[] = [], options: { webgl?: bool
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      // The full browser's address bar draws its suggestions with a page of its
+      // own, made anew for every tab: about two CPU-seconds a test page.
+      "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,WebUIOmniboxFullPopup",
       ...extraArgs,
     ],
   });
