@@ -28,7 +28,6 @@ jobs=$(nproc)
 # failure stays in the log for whoever reads it.
 retry=(--repeat until-pass:2)
 
-"$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The sanitizer build is compiled by clang where it is installed (setup
 # installs it): clang compiles unoptimised, instrumented code about twice as
 # fast as GCC.
@@ -36,7 +35,28 @@ sanitizer_compiler=()
 if command -v clang++-16 >/dev/null && command -v clang-16 >/dev/null; then
   sanitizer_compiler=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
 fi
-"$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON "${sanitizer_compiler[@]}"
+# The two builds run side by side, each with half the cores. When the
+# compiler cache holds nearly everything (a second clone), each build waits
+# most of its time on steps that run one after another (the pages, their
+# embedding, the links); side by side those waits overlap. Each build's output
+# is shown once both have ended, the normal build's first.
+half=$(((jobs + 1) / 2))
+mkdir -p "$root/build" "$root/build-asan"
+CMAKE_BUILD_PARALLEL_LEVEL=$half "$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  >"$root/build/build.log" 2>&1 &
+normal=$!
+CMAKE_BUILD_PARALLEL_LEVEL=$half "$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON \
+  "${sanitizer_compiler[@]}" >"$root/build-asan/build.log" 2>&1 &
+sanitizer=$!
+built=0
+wait "$normal" || built=1
+cat "$root/build/build.log"
+wait "$sanitizer" || built=1
+cat "$root/build-asan/build.log"
+if [ "$built" != 0 ]; then
+  echo "tools/test.sh: a build failed (its output is above)" >&2
+  exit 1
+fi
 
 # Both builds' tests in one CTest run (the sanitizer build's names start with
 # "asan."), so that the long tests of one build overlap the other's and every
