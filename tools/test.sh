@@ -39,20 +39,23 @@ fi
 # compiler cache holds nearly everything (a second clone), each build waits
 # most of its time on steps that run one after another (the pages, their
 # embedding, the links); side by side those waits overlap. Each build's output
-# is shown once both have ended, the normal build's first.
+# is shown once it has ended, the normal build's first.
 half=$(((jobs + 1) / 2))
-mkdir -p "$root/build" "$root/build-asan"
-CMAKE_BUILD_PARALLEL_LEVEL=$half "$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  >"$root/build/build.log" 2>&1 &
-normal=$!
-CMAKE_BUILD_PARALLEL_LEVEL=$half "$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON \
-  "${sanitizer_compiler[@]}" >"$root/build-asan/build.log" 2>&1 &
-sanitizer=$!
+builds=()
+start_build() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  CMAKE_BUILD_PARALLEL_LEVEL=$half "$root/tools/build.sh" "$dir" "$@" >"$dir/build.log" 2>&1 &
+  builds+=("$! $dir")
+}
+start_build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+start_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON "${sanitizer_compiler[@]}"
 built=0
-wait "$normal" || built=1
-cat "$root/build/build.log"
-wait "$sanitizer" || built=1
-cat "$root/build-asan/build.log"
+for build in "${builds[@]}"; do
+  wait "${build%% *}" || built=1
+  cat "${build#* }/build.log"
+done
 if [ "$built" != 0 ]; then
   echo "tools/test.sh: a build failed (its output is above)" >&2
   exit 1
