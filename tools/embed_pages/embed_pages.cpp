@@ -10,6 +10,7 @@
 #include <brotli/encode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -156,30 +158,64 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
 
+  // The files are read and compressed on as many threads as there are
+  // processors, largest first (the best Brotli quality takes seconds for the
+  // largest scripts); the blob then joins them in path order, so the output
+  // does not depend on which finished first.
+  struct Packed {
+    std::string bytes;
+    std::size_t raw_size = 0;
+    std::string error;
+  };
+  std::vector<Packed> packed(files.size());
+  std::vector<std::size_t> order(files.size());
+  std::vector<std::uintmax_t> sizes(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    order[i] = i;
+    std::error_code unknown;  // a file that cannot be read is reported below
+    sizes[i] = fs::file_size(input / files[i], unknown);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t k = next++; k < files.size(); k = next++) {
+      const std::size_t i = order[k];
+      std::ifstream f(input / files[i], std::ios::binary);
+      std::stringstream ss;
+      ss << f.rdbuf();
+      if (!f) {
+        packed[i].error = "cannot read " + (input / files[i]).string();
+        continue;
+      }
+      const std::string raw = ss.str();
+      bool text = false;
+      content_type_for(files[i], text);
+      packed[i].raw_size = raw.size();
+      if (!compress(raw, text, packed[i].bytes)) packed[i].error = "cannot compress " + files[i];
+    }
+  };
+  {
+    const std::size_t count = std::min<std::size_t>(files.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 1; t < count; ++t) workers.emplace_back(work);
+    work();
+  }
+
   std::string blob;
   std::vector<Entry> entries;
-  for (const auto& rel : files) {
-    std::ifstream f(input / rel, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    if (!f) {
-      std::cerr << "velmo_embed_pages: cannot read " << (input / rel) << "\n";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!packed[i].error.empty()) {
+      std::cerr << "velmo_embed_pages: " << packed[i].error << "\n";
       return 1;
     }
-    const std::string raw = ss.str();
     Entry e;
-    e.path = rel;
+    e.path = files[i];
     bool text = false;
-    e.content_type = content_type_for(rel, text);
-    std::string packed;
-    if (!compress(raw, text, packed)) {
-      std::cerr << "velmo_embed_pages: cannot compress " << rel << "\n";
-      return 1;
-    }
+    e.content_type = content_type_for(files[i], text);
     e.offset = blob.size();
-    e.size = packed.size();
-    e.raw_size = raw.size();
-    blob += packed;
+    e.size = packed[i].bytes.size();
+    e.raw_size = packed[i].raw_size;
+    blob += packed[i].bytes;
     entries.push_back(std::move(e));
   }
 
