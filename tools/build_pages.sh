@@ -26,10 +26,17 @@ flock 9
 . "$root/tools/node_env.sh"
 velmo_use_node
 record="$web/node_modules/.velmo-pages.fingerprint"
-current=$(fingerprint)
+current=$( (fingerprint; node --version) | sha256sum | cut -d' ' -f1)
 if [ ! -f "$web/out/index.html" ] || [ "$(cat "$record" 2>/dev/null)" != "$current" ]; then
   rm -f "$record"
-  (cd "$web" && NEXT_TELEMETRY_DISABLED=1 npm run --silent build)
+  # Pages built from the same sources by another clone on this machine are
+  # copied; otherwise they are built and kept for the next clone.
+  # shellcheck source=tools/kept_folders.sh
+  . "$root/tools/kept_folders.sh"
+  if ! velmo_kept_fetch pages "$current" "$web/out"; then
+    (cd "$web" && NEXT_TELEMETRY_DISABLED=1 npm run --silent build)
+    velmo_kept_store pages "$current" "$web/out"
+  fi
   echo "$current" >"$record"
 fi
 mkdir -p "$(dirname "$stamp")"

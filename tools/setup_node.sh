@@ -23,9 +23,18 @@ if ! velmo_use_node 2>/dev/null; then
 fi
 
 # npm ci wipes node_modules, so run it only when the lock file changed since
-# the last install (npm keeps its own copy of the lock in node_modules).
+# the last install (npm keeps its own copy of the lock in node_modules). Once
+# installed, the packages are kept per lock file, Node version and machine
+# type, and another clone on this machine copies them (seconds, where npm ci
+# takes half a minute).
 web="$root/web"
 if ! cmp -s "$web/package-lock.json" "$web/node_modules/.velmo-package-lock.json"; then
-  (cd "$web" && NEXT_TELEMETRY_DISABLED=1 npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
+  # shellcheck source=tools/kept_folders.sh
+  . "$root/tools/kept_folders.sh"
+  key=$( (cat "$web/package-lock.json"; node --version; uname -m) | sha256sum | cut -d' ' -f1)
+  if ! velmo_kept_fetch node_modules "$key" "$web/node_modules"; then
+    (cd "$web" && NEXT_TELEMETRY_DISABLED=1 npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
+    velmo_kept_store node_modules "$key" "$web/node_modules"
+  fi
   cp "$web/package-lock.json" "$web/node_modules/.velmo-package-lock.json"
 fi
