@@ -5,7 +5,7 @@
 # packages, the built pages) instead of making it again, as the compiler cache
 # does for objects. Keeping is only a shortcut: when it fails, the caller
 # makes the folder itself.
-velmo_kept_root="${XDG_CACHE_HOME:-$HOME/.cache}/velmo"
+velmo_kept_root="${XDG_CACHE_HOME:-${HOME:-/nonexistent}/.cache}/velmo"
 # Folders kept per kind; older ones are removed.
 velmo_kept_count=3
 
