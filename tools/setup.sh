@@ -4,10 +4,15 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-wanted=$(cat "$here"/packages/*.txt | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
+mapfile -t wanted < <(cat "$here"/packages/*.txt | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
+# One query for all of them (a query per package took seconds).
+declare -A installed=()
+while read -r p; do
+  installed[$p]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null | awk '/ install ok installed$/ { print $1 }' || true)
 missing=()
-for p in $wanted; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+for p in "${wanted[@]}"; do
+  if [ -z "${installed[$p]:-}" ]; then
     missing+=("$p")
   fi
 done
