@@ -2,7 +2,7 @@
 // program and the OBS stand-in: connect fills the pickers, rules are added,
 // updated, test-run, saved and deleted, and the document the program stores
 // follows. Requests to the local server's fixed address go on to the program.
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startObsStandin, type ObsStandin } from "../fakes/obs-standin";
 import { screenshotPath } from "./support/browser";
@@ -53,7 +53,21 @@ async function openEditor(): Promise<Page> {
   return page;
 }
 
-const toast = (page: Page) => page.getByRole("status");
+/** The toast line's text, "" while it is empty; read without waiting for a toast to show. */
+const toastText = async (page: Page) => (await page.getByRole("status").allTextContents()).join("");
+
+/**
+ * Clicks `button` once no earlier toast can empty the toast line, then waits for `text` in
+ * it. Every toast empties the line 2.2 s after it shows, whatever it shows by then, so a
+ * toast that follows another within that time may stand for a moment only: once the line
+ * is empty, the timers of the toasts shown before have all ended 2.2 s later.
+ */
+async function clickForToast(page: Page, button: Locator, text: string, timeout = 10_000) {
+  await expect.poll(() => toastText(page)).toBe("");
+  await page.waitForTimeout(2200);
+  await button.click();
+  await expect.poll(() => toastText(page), { timeout }).toBe(text);
+}
 const options = (page: Page, label: string) =>
   page.getByLabel(label, { exact: true }).locator("option").allTextContents();
 
@@ -66,7 +80,7 @@ describe("automation editor", () => {
 
     await dialog.getByRole("button", { name: "Connect OBS" }).click();
     await expect.poll(() => dialog.getByTestId("obs-status").textContent(), { timeout: 15_000 }).toBe("Connected");
-    await expect.poll(() => toast(page).textContent()).toBe("OBS connected, inventory loaded");
+    await expect.poll(() => toastText(page)).toBe("OBS connected, inventory loaded");
     expect(await options(page, "Pilih Scene:")).toEqual(["Pilih scene OBS...", "Live Scene", "BRB"]);
     // The input picker lists the inputs of the same inventory.
     const firstAction = await page.getByLabel("Lakukan Aksi:").inputValue();
@@ -80,8 +94,7 @@ describe("automation editor", () => {
     await page.getByLabel("Minimal Like:").fill("50");
     await page.getByLabel("Pilih Scene:").selectOption("BRB");
     await page.getByLabel("Rule Aktif").check();
-    await dialog.getByRole("button", { name: "Add Rule" }).click();
-    await expect.poll(() => toast(page).textContent()).toBe("Trigger ditambahkan");
+    await clickForToast(page, dialog.getByRole("button", { name: "Add Rule" }), "Trigger ditambahkan");
     await expect.poll(() => dialog.getByTestId("rule-summary").allTextContents()).toEqual(["Jika LIKE (min 50) -> Maka Ganti Scene ke BRB"]);
     expect(await page.getByLabel("Rule Name", { exact: true }).inputValue()).toBe("Jika LIKE (min 50)");
 
@@ -90,8 +103,7 @@ describe("automation editor", () => {
     await page.getByLabel("Pilih Scene:").selectOption("Live Scene");
     expect(await page.getByLabel("Source Name:").inputValue()).toBe("Kamera");
     await page.getByLabel("Source Name:").selectOption("Logo");
-    await dialog.getByRole("button", { name: "Update" }).click();
-    await expect.poll(() => toast(page).textContent()).toBe("Trigger diperbarui");
+    await clickForToast(page, dialog.getByRole("button", { name: "Update" }), "Trigger diperbarui");
     await expect.poll(() => dialog.getByTestId("rule-summary").allTextContents()).toEqual(["Jika LIKE (min 50) -> Show Source Logo"]);
 
     // Nothing is stored before Save Setting.
@@ -101,8 +113,7 @@ describe("automation editor", () => {
     await expect.poll(() => page.getByTestId("editor-report").locator("li").allTextContents()).toEqual(["obsSaved", "obsSaved"]);
 
     // Test run through the bridge: the stand-in shows the source.
-    await dialog.getByRole("button", { name: "Test Jika LIKE (min 50)" }).click();
-    await expect.poll(() => toast(page).textContent(), { timeout: 15_000 }).toBe("Test run selesai");
+    await clickForToast(page, dialog.getByRole("button", { name: "Test Jika LIKE (min 50)" }), "Test run selesai", 15_000);
     expect(obs.scenes[0].items[1].enabled).toBe(true);
     expect(obs.requests.filter((r) => r.type === "SetSceneItemEnabled").at(-1)?.data).toEqual({ sceneName: "Live Scene", sceneItemId: 2, sceneItemEnabled: true });
 
@@ -115,8 +126,7 @@ describe("automation editor", () => {
     expect(await page.getByLabel("Pilih Scene:").isDisabled()).toBe(true);
 
     // Deleting the last rule saves at once.
-    await dialog.getByRole("button", { name: "Delete rule" }).click();
-    await expect.poll(() => toast(page).textContent()).toBe("Semua rule OBS dihapus");
+    await clickForToast(page, dialog.getByRole("button", { name: "Delete rule" }), "Semua rule OBS dihapus");
     await expect.poll(async () => (await storedAutomation()).rules, { timeout: 15_000 }).toEqual([]);
     await expect.poll(() => dialog.getByText("Belum ada rule").count()).toBe(1);
   });
