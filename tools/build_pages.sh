@@ -33,10 +33,7 @@ if [ ! -f "$web/out/index.html" ] || [ "$(cat "$record" 2>/dev/null)" != "$curre
   # copied; otherwise they are built and kept for the next clone.
   # shellcheck source=tools/kept_folders.sh
   . "$root/tools/kept_folders.sh"
-  if ! velmo_kept_fetch pages "$current" "$web/out"; then
-    (cd "$web" && NEXT_TELEMETRY_DISABLED=1 npm run --silent build)
-    velmo_kept_store pages "$current" "$web/out"
-  fi
+  velmo_kept_or_make pages "$current" "$web/out" env -C "$web" NEXT_TELEMETRY_DISABLED=1 npm run --silent build
   echo "$current" >"$record"
 fi
 mkdir -p "$(dirname "$stamp")"

@@ -45,3 +45,13 @@ velmo_kept_store() {
   done
   return 0
 }
+
+# velmo_kept_or_make KIND KEY DEST COMMAND...: copies the folder kept for KEY
+# to DEST, or runs COMMAND (which makes DEST) and keeps a copy of DEST.
+velmo_kept_or_make() {
+  local kind=$1 key=$2 dest=$3
+  shift 3
+  velmo_kept_fetch "$kind" "$key" "$dest" && return 0
+  "$@"
+  velmo_kept_store "$kind" "$key" "$dest"
+}

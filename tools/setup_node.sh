@@ -32,9 +32,7 @@ if ! cmp -s "$web/package-lock.json" "$web/node_modules/.velmo-package-lock.json
   # shellcheck source=tools/kept_folders.sh
   . "$root/tools/kept_folders.sh"
   key=$( (cat "$web/package-lock.json"; node --version; uname -m) | sha256sum | cut -d' ' -f1)
-  if ! velmo_kept_fetch node_modules "$key" "$web/node_modules"; then
-    (cd "$web" && NEXT_TELEMETRY_DISABLED=1 npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
-    velmo_kept_store node_modules "$key" "$web/node_modules"
-  fi
+  velmo_kept_or_make node_modules "$key" "$web/node_modules" \
+    env -C "$web" NEXT_TELEMETRY_DISABLED=1 npm ci --prefer-offline --no-audit --no-fund --loglevel=error
   cp "$web/package-lock.json" "$web/node_modules/.velmo-package-lock.json"
 fi
