@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
   // largest scripts); the blob then joins them in path order, so the output
   // does not depend on which finished first.
   struct Packed {
+    Entry entry;  // all but its place in the blob
     std::string bytes;
-    std::size_t raw_size = 0;
     std::string error;
   };
   std::vector<Packed> packed(files.size());
@@ -188,9 +188,11 @@ int main(int argc, char** argv) {
         continue;
       }
       const std::string raw = ss.str();
+      Entry& e = packed[i].entry;
+      e.path = files[i];
       bool text = false;
-      content_type_for(files[i], text);
-      packed[i].raw_size = raw.size();
+      e.content_type = content_type_for(files[i], text);
+      e.raw_size = raw.size();
       if (!compress(raw, text, packed[i].bytes)) packed[i].error = "cannot compress " + files[i];
     }
   };
@@ -208,13 +210,9 @@ int main(int argc, char** argv) {
       std::cerr << "velmo_embed_pages: " << packed[i].error << "\n";
       return 1;
     }
-    Entry e;
-    e.path = files[i];
-    bool text = false;
-    e.content_type = content_type_for(files[i], text);
+    Entry e = std::move(packed[i].entry);
     e.offset = blob.size();
     e.size = packed[i].bytes.size();
-    e.raw_size = packed[i].raw_size;
     blob += packed[i].bytes;
     entries.push_back(std::move(e));
   }
