@@ -15,7 +15,7 @@ async function drawnPixels(page: Page, id: string, path?: string): Promise<numbe
 }
 
 async function openPreviews(): Promise<{ page: Page; feedRequests: () => number }> {
-  const page = await session.browser.newPage({ viewport: { width: 1000, height: 700 } });
+  const page = await session.newPage({ viewport: { width: 1000, height: 700 } });
   let asked = 0;
   page.on("request", (request) => {
     if (request.url().includes("/api/tiktok/messages")) asked += 1;

@@ -23,7 +23,7 @@ const viewport = { width: 1212, height: 652 };
 const beamBand = { x: 16 + 324, y: 16 + 299, width: 540, height: 22 };
 
 async function openGame(): Promise<Page> {
-  const page = await session.browser.newPage({ viewport });
+  const page = await session.newPage({ viewport });
   // Nothing leaves the machine.
   await page.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) => route.abort());
   const pushed = page.waitForRequest(

@@ -14,7 +14,7 @@ const origin = () => session.program.origin;
 const viewport = { width: 360, height: 640 };
 
 async function open(path: string): Promise<Page> {
-  const page = await session.browser.newPage({ viewport });
+  const page = await session.newPage({ viewport });
   await page.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) => route.abort());
   await page.goto(`${origin()}${path}`);
   return page;

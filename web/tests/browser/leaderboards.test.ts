@@ -31,7 +31,7 @@ const messagesAnswer = (page: Page, count: number) => {
 
 /** Opens an overlay and waits until its feed poller has primed (two answers: the page restarts it once the document loads). */
 async function openOverlay(path: string): Promise<Page> {
-  const page = await session.browser.newPage({ viewport: { width: 540, height: 960 } });
+  const page = await session.newPage({ viewport: { width: 540, height: 960 } });
   const primed = messagesAnswer(page, 2);
   await page.goto(`${session.program.origin}${path}`);
   await primed;
@@ -70,7 +70,7 @@ describe("scene boards", () => {
   }, 120_000);
 
   it("draws the letter where a picture cannot load, and keeps drawing", async () => {
-    const page = await session.browser.newPage({ viewport: { width: 540, height: 960 } });
+    const page = await session.newPage({ viewport: { width: 540, height: 960 } });
     await page.route("**/velmo-logo.png", (route) => route.abort());
     const primed = messagesAnswer(page, 2);
     await page.goto(`${session.program.origin}/overlay/gift/leaderboard?theme=gift-royal-stage`);
@@ -107,7 +107,7 @@ describe("list boards", () => {
         ...[30, 1200, 5, 75].map((likeCount) => ({ target: "like-leaderboard", eventType: "like", likeCount })),
         { target: "like-scatter", eventType: "like", likeCount: 9000 },
       ]);
-      const page = await session.browser.newPage({ viewport: { width: 540, height: 960 } });
+      const page = await session.newPage({ viewport: { width: 540, height: 960 } });
       await page.goto(`${session.program.origin}/overlay/like/leaderboard?theme=${theme}`);
       await page.locator(".velmo-board").waitFor({ timeout: 15_000 });
       expect(await page.locator(".velmo-board-title").textContent()).toBe("LEADERBOARD LIKE");
@@ -124,7 +124,7 @@ describe("list boards", () => {
   it("keeps the stage transparent while nobody has counted, and never counts test gifts", async () => {
     await testEvents([{ target: "gift-leaderboard", eventType: "gift", giftCount: 3, diamondCount: 10 }]);
     for (const path of ["/overlay/like/leaderboard?theme=neon-like-board", "/overlay/gift/leaderboard?theme=neon-gift-board"]) {
-      const page = await session.browser.newPage({ viewport: { width: 540, height: 960 } });
+      const page = await session.newPage({ viewport: { width: 540, height: 960 } });
       const answered = messagesAnswer(page, 2);
       await page.goto(`${session.program.origin}${path}`);
       await answered;
@@ -149,7 +149,7 @@ describe("list boards", () => {
         actions: { giftName: "Rose", giftCount, diamondCount },
       });
       const messages = [gift(1, "ana_a", 1, 10), gift(2, "bo_b", 99, 1), gift(3, "cy_c", 5, 3), gift(4, "ana_a", 1, 2000), gift(5, "di_d", 0, 7)];
-      const page = await session.browser.newPage({ viewport: { width: 540, height: 960 } });
+      const page = await session.newPage({ viewport: { width: 540, height: 960 } });
       await page.route("**/api/tiktok/messages?since=0&events=gift", (route) =>
         route.fulfill({ json: { ok: true, messages, latestSeq: 5, clearSeq: 0 } }),
       );

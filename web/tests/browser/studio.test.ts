@@ -25,7 +25,7 @@ afterEach(async () => {
 });
 
 async function openStudio(query = ""): Promise<Page> {
-  const context = await session.browser.newContext({ viewport: { width: 1440, height: 1000 } });
+  const context = await session.newContext({ viewport: { width: 1440, height: 1000 } });
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: session.program.origin });
   const page = await context.newPage();
   pages.push(page);
