@@ -16,8 +16,8 @@ import { chromium, type Browser } from "playwright-core";
  * Both are Debian's Chromium builds: the headless shell opens a page for about
  * a third of the full browser's CPU time, while the full browser draws WebGL
  * scenes for about half of the shell's, so each kind of page gets the cheaper
- * one. The WebGL pages' browser sees two processors (see
- * chromium-two-processors.sh). VELMO_CHROMIUM names one executable for both.
+ * one. The WebGL pages' browser sees one processor (see
+ * chromium-one-processor.sh). VELMO_CHROMIUM names one executable for both.
  */
 export const softwareGlFlags = [
   "--use-gl=angle",
@@ -26,7 +26,7 @@ export const softwareGlFlags = [
   "--disable-gpu-compositing",
 ];
 
-const webglChromium = fileURLToPath(new URL("./chromium-two-processors.sh", import.meta.url));
+const webglChromium = fileURLToPath(new URL("./chromium-one-processor.sh", import.meta.url));
 
 export function launchChromium(extraArgs: string[] = [], options: { webgl?: boolean } = {}): Promise<Browser> {
   return chromium.launch({
