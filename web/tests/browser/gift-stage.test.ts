@@ -36,6 +36,9 @@ async function drawnPixels(page: Page, name: string): Promise<number> {
 }
 
 describe("gift stage page", () => {
+  // Software GL on a busy machine draws the stage a frame or two a second, and
+  // each screenshot waits for a frame: 30 s beside a few other files, over 60 s when
+  // every core is busy.
   it("runs its simulator without live mode and crowns a new leader", async () => {
     const page = await open("/gift-stage-runtime/index.html");
     expect(await page.title()).toBe("Velmo LIVE Stage");
@@ -60,7 +63,7 @@ describe("gift stage page", () => {
     await page.waitForTimeout(5000);
     await page.screenshot({ path: screenshotPath("gift-stage-after-coronation") });
     await page.close();
-  });
+  }, 150_000);
 
   it("in live mode starts no simulator, and neither the keys nor simulated events reach it", async () => {
     const page = await open("/gift-stage-runtime/index.html?mode=live");
