@@ -36,12 +36,27 @@ async function openOverlays(): Promise<Page> {
 
 /** Saves and waits for "Saved"; the time until it went again, in milliseconds. */
 async function saveAndTimeTheNote(page: Page): Promise<number> {
-  const saved = page.getByText("Saved", { exact: true });
+  // Timed by the page itself, from the note's coming to its going: the test's
+  // own checks can see it come a few hundred milliseconds late on a busy machine.
+  await page.evaluate(() => {
+    const shown = () => Array.from(document.querySelectorAll("span")).some((span) => span.textContent === "Saved");
+    (window as unknown as { noteShownFor: Promise<number> }).noteShownFor = new Promise((resolve, reject) => {
+      let since: number | undefined;
+      new MutationObserver((_, observer) => {
+        if (since === undefined) {
+          if (!shown()) return;
+          since = performance.now();
+          setTimeout(() => reject(new Error("the note was still shown 5 s after it came")), 5000);
+        } else if (!shown()) {
+          observer.disconnect();
+          resolve(performance.now() - since);
+        }
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
+  });
   await page.getByRole("button", { name: "Save Overlay" }).click();
-  await saved.waitFor();
-  const shown = Date.now();
-  await saved.waitFor({ state: "hidden", timeout: 5000 });
-  return Date.now() - shown;
+  await page.getByText("Saved", { exact: true }).waitFor();
+  return page.evaluate(() => (window as unknown as { noteShownFor: Promise<number> }).noteShownFor);
 }
 
 describe("overlays page in Chromium", () => {
