@@ -1,13 +1,13 @@
 // Draws a page's animation frames at a set rate instead of at every display
 // frame. OBS draws a browser source at 30 frames a second unless told
 // otherwise; headless Chromium asks for 60. Software GL paints every frame a
-// WebGL scene asks for, so a scene kept to 30 costs about half the processor
-// time and moves at the same pace (the scenes advance by the time between
-// frames, not by frames).
+// WebGL scene asks for, so a scene kept to 30 costs less processor time (the
+// longest WebGL files, six side by side: 6 to 25 % less) and moves at the
+// same pace (the scenes advance by the time between frames, not by frames).
 import type { BrowserContext, Page } from "playwright-core";
 
 /** The frame rate OBS gives a browser source by default. */
-export const obsFrameRate = 30;
+const obsFrameRate = 30;
 
 /**
  * Page script: `requestAnimationFrame` callbacks run together at most `fps`
